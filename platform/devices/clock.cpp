@@ -1,0 +1,99 @@
+#include "platform/devices/clock.h"
+
+#include <map>
+#include <thread>
+#include <utility>
+
+namespace devices {
+namespace {
+
+struct Timer {
+  TimerId id;
+  std::function<void()> fn;
+};
+
+struct ClockState {
+  bool isVirtual = false;
+  TimePoint virtualNow{};
+  TimerId nextId = 1;
+  // Keyed by due time, then by id so that equal times keep their order.
+  std::map<std::pair<TimePoint, TimerId>, std::function<void()>> timers;
+};
+
+ClockState& State() {
+  static ClockState state;
+  return state;
+}
+
+}  // namespace
+
+TimePoint Now() {
+  const ClockState& s = State();
+  return s.isVirtual ? s.virtualNow : Clock::now();
+}
+
+void UseVirtualClock(TimePoint start) {
+  ClockState& s = State();
+  s.isVirtual = true;
+  s.virtualNow = start;
+  s.timers.clear();
+}
+
+void UseMonotonicClock() {
+  ClockState& s = State();
+  s.isVirtual = false;
+  s.timers.clear();
+}
+
+bool IsVirtualClock() { return State().isVirtual; }
+
+TimerId Schedule(TimePoint at, std::function<void()> fn) {
+  ClockState& s = State();
+  TimerId id = s.nextId++;
+  s.timers.emplace(std::make_pair(at, id), std::move(fn));
+  return id;
+}
+
+void Cancel(TimerId id) {
+  ClockState& s = State();
+  for (auto it = s.timers.begin(); it != s.timers.end(); ++it) {
+    if (it->first.second == id) {
+      s.timers.erase(it);
+      return;
+    }
+  }
+}
+
+TimePoint NextDue() {
+  const ClockState& s = State();
+  return s.timers.empty() ? TimePoint::max() : s.timers.begin()->first.first;
+}
+
+void RunDue() {
+  ClockState& s = State();
+  while (!s.timers.empty() && s.timers.begin()->first.first <= Now()) {
+    auto node = s.timers.extract(s.timers.begin());
+    node.mapped()();  // may schedule or cancel further events
+  }
+}
+
+bool SleepUntil(TimePoint deadline, const std::function<bool()>& wake,
+                const std::function<bool(TimePoint)>& realWait) {
+  ClockState& s = State();
+  for (;;) {
+    RunDue();
+    if (wake && wake()) return true;
+    TimePoint now = Now();
+    if (now >= deadline) return false;
+    TimePoint until = std::min(deadline, NextDue());
+    if (s.isVirtual) {
+      s.virtualNow = until;
+    } else if (realWait) {
+      realWait(until);
+    } else {
+      std::this_thread::sleep_until(until);
+    }
+  }
+}
+
+}  // namespace devices

@@ -1,0 +1,56 @@
+#include "platform/devices/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using devices::Millis;
+using devices::TimePoint;
+
+class VirtualClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override { devices::UseVirtualClock(); }
+  void TearDown() override { devices::UseMonotonicClock(); }
+};
+
+TEST_F(VirtualClockTest, SleepJumpsToTheDeadlineRunningEventsInTimeOrder) {
+  std::vector<int> order;
+  TimePoint start = devices::Now();
+  devices::Schedule(start + Millis(300), [&] { order.push_back(3); });
+  devices::Schedule(start + Millis(100), [&] { order.push_back(1); });
+  devices::Schedule(start + Millis(100), [&] { order.push_back(2); });
+  devices::Schedule(start + Millis(900), [&] { order.push_back(9); });
+
+  EXPECT_FALSE(devices::SleepUntil(start + Millis(500)));
+
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(devices::Now() - start, Millis(500));
+  EXPECT_EQ(devices::NextDue(), start + Millis(900));
+}
+
+TEST_F(VirtualClockTest, WakeEndsTheWaitAtTheEventThatSatisfiesIt) {
+  bool replied = false;
+  TimePoint start = devices::Now();
+  devices::Schedule(start + Millis(40), [&] { replied = true; });
+
+  EXPECT_TRUE(devices::SleepUntil(start + Millis(1000), [&] { return replied; }));
+  EXPECT_EQ(devices::Now() - start, Millis(40));
+}
+
+TEST_F(VirtualClockTest, CancelledEventsNeverRunAndEventsMayScheduleOthers) {
+  int runs = 0;
+  TimePoint start = devices::Now();
+  devices::TimerId dropped = devices::Schedule(start + Millis(10), [&] { runs += 100; });
+  devices::Schedule(start + Millis(20), [&] {
+    ++runs;
+    devices::Schedule(devices::Now() + Millis(5), [&] { ++runs; });
+  });
+  devices::Cancel(dropped);
+
+  devices::SleepFor(Millis(30));
+  EXPECT_EQ(runs, 2);
+}
+
+}  // namespace
