@@ -3,11 +3,33 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/devices/clock.h"
 #include "platform/devices/empty_source.h"
 #include "platform/devices/sim/sim_source.h"
+
+constexpr std::uint16_t kVid = 0x1a2b;
+constexpr std::uint16_t kPid = 0x3c4d;
+
+// A device of kVid/kPid with the given serial number and interface numbers
+// (more than one: a composite device).
+inline devices::SimDevice Device(std::u16string serial = u"", std::vector<int> interfaces = {0}) {
+  devices::SimDevice device;
+  device.vendorId = kVid;
+  device.productId = kPid;
+  device.serial = std::move(serial);
+  device.interfaces.clear();
+  for (int number : interfaces) {
+    devices::SimInterface i;
+    i.number = number;
+    device.interfaces.push_back(i);
+  }
+  return device;
+}
 
 class SimSourceTest : public ::testing::Test {
  protected:
@@ -28,13 +50,8 @@ class SimSourceTest : public ::testing::Test {
     return std::chrono::duration_cast<devices::Millis>(devices::Now() - start);
   }
 
-  // A single-interface device 1a2b:3c4d.
-  static devices::SimDevice Device() {
-    devices::SimDevice device;
-    device.vendorId = 0x1a2b;
-    device.productId = 0x3c4d;
-    return device;
-  }
+  // The name of the device's first interface.
+  std::string NameOf(devices::SimSource::DeviceId id) const { return sim->InterfaceNames(id).at(0); }
 
   devices::SimSource* sim = nullptr;
   devices::TimePoint start;

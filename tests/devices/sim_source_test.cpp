@@ -70,7 +70,7 @@ TEST_F(SimSourceTest, ShareModes) {
       {devices::SimHolder::Nobody, 2, true, false},
   };
   for (const Case& c : cases) {
-    std::string name = sim->InterfaceNames(sim->Plug(Device())).at(0);
+    std::string name = NameOf(sim->Plug(Device()));
     sim->HoldByAnotherProcess(name, c.other);
     OpenError error = OpenError::None;
     auto ours = c.ours == 0 ? nullptr : sim->Open(name, c.ours == 1, &error);
@@ -79,7 +79,7 @@ TEST_F(SimSourceTest, ShareModes) {
     EXPECT_EQ(error, c.opens ? OpenError::None : OpenError::SharingViolation) << name;
   }
   // The other process lets go of the fifth device.
-  std::string name = sim->InterfaceNames(5).at(0);
+  std::string name = NameOf(5);
   OpenError error = OpenError::None;
   sim->HoldByAnotherProcess(name, devices::SimHolder::Nobody);
   EXPECT_NE(sim->Open(name, false, &error), nullptr);
@@ -88,7 +88,7 @@ TEST_F(SimSourceTest, ShareModes) {
 TEST_F(SimSourceTest, OpenErrors) {
   devices::SimDevice keyboard = Device();
   keyboard.interfaces[0].accessDenied = true;
-  std::string name = sim->InterfaceNames(sim->Plug(keyboard)).at(0);
+  std::string name = NameOf(sim->Plug(keyboard));
   OpenError error = OpenError::None;
   EXPECT_EQ(sim->Open(name, true, &error), nullptr);
   EXPECT_EQ(error, OpenError::AccessDenied);
@@ -99,7 +99,7 @@ TEST_F(SimSourceTest, OpenErrors) {
 // Every open handle gets each report in its own queue, which keeps the newest
 // reports when it overflows.
 TEST_F(SimSourceTest, ReportQueues) {
-  std::string name = sim->InterfaceNames(sim->Plug(Device())).at(0);
+  std::string name = NameOf(sim->Plug(Device()));
   OpenError error;
   auto a = sim->Open(name, true, &error);
   auto b = sim->Open(name, true, &error);
@@ -124,7 +124,7 @@ TEST_F(SimSourceTest, ReportQueues) {
 TEST_F(SimSourceTest, WaitEndsWhenAReportArrivesOrAtTheDeadline) {
   devices::SimDevice device = Device();
   device.interfaces[0].replyLatency = Millis(25);
-  std::string name = sim->InterfaceNames(sim->Plug(device)).at(0);
+  std::string name = NameOf(sim->Plug(device));
   OpenError error;
   auto connection = sim->Open(name, true, &error);
   EXPECT_FALSE(sim->Wait(*connection, false, devices::Now() + Millis(100)));
@@ -142,7 +142,7 @@ TEST_F(SimSourceTest, Faults) {
     devices::SimDevice device = Device();
     device.interfaces[0].firmware = "capture-key";
     device.interfaces[0].faults = faults;
-    return sim->InterfaceNames(sim->Plug(device)).at(0);
+    return NameOf(sim->Plug(device));
   };
   const SimReport get = {0x3F, 13, 'G', 'C', 'K', 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0xD7};
   OpenError error;

@@ -15,7 +15,7 @@ namespace {
 class WinHidTest : public SimSourceTest {
  protected:
   HANDLE PlugAndOpen(devices::SimDevice device) {
-    std::string name = sim->InterfaceNames(sim->Plug(device)).at(0);
+    std::string name = NameOf(sim->Plug(device));
     return CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                        nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
   }
@@ -91,7 +91,7 @@ TEST_F(WinHidTest, SerialNumberString) {
 
 TEST_F(WinHidTest, DeviceInterfaceEnumeration) {
   sim->Plug(Device());
-  std::string second = sim->InterfaceNames(sim->Plug(Device())).at(0);
+  std::string second = NameOf(sim->Plug(Device()));
   GUID hid;
   HidD_GetHidGuid(&hid);
   HDEVINFO set = SetupDiGetClassDevsA(&hid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);

@@ -18,7 +18,7 @@ class WinKernelTest : public SimSourceTest {
     SimSourceTest::SetUp();
     devices::SimDevice device = Device();
     device.interfaces[0].replyLatency = Millis(40);
-    name = sim->InterfaceNames(sim->Plug(device)).at(0);
+    name = NameOf(sim->Plug(device));
     file = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                        nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
