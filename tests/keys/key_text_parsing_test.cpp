@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <ostream>
 
 bool operator==(const KeyStep& a, const KeyStep& b) {
@@ -72,14 +73,20 @@ const ParseCase kParseCases[] = {
     {"CTRL+++A", kBoth, {{3, 0x01, {0xFF, 0xFF, 0}}, kAbsent, kAbsent}},  // A is the fourth name
 };
 
+// Compares the steps that a parser fills; a two-step record has no step 3.
+template <std::size_t StepCount>
+void ExpectSteps(const KeyStep (&steps)[StepCount], const ParseCase& c) {
+  for (std::size_t step = 0; step < StepCount; ++step) {
+    EXPECT_EQ(steps[step], c.steps[step]) << "step " << step + 1;
+  }
+}
+
 TEST(KeyTextParsingTest, ParseTwoStepKey) {
   const KeyCodeMap keyMap;
   for (const ParseCase& c : kParseCases) {
     if (c.parser == kThreeStepOnly) continue;
     SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\"");
-    const TwoStepKey key = keyMap.ParseTwoStepKey(c.text);
-    EXPECT_EQ(key.steps[0], c.steps[0]);
-    EXPECT_EQ(key.steps[1], c.steps[1]);
+    ExpectSteps(keyMap.ParseTwoStepKey(c.text).steps, c);
   }
 }
 
@@ -88,10 +95,7 @@ TEST(KeyTextParsingTest, ParseThreeStepKey) {
   for (const ParseCase& c : kParseCases) {
     if (c.parser == kTwoStepOnly) continue;
     SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\"");
-    const ThreeStepKey key = keyMap.ParseThreeStepKey(c.text);
-    EXPECT_EQ(key.steps[0], c.steps[0]);
-    EXPECT_EQ(key.steps[1], c.steps[1]);
-    EXPECT_EQ(key.steps[2], c.steps[2]);
+    ExpectSteps(keyMap.ParseThreeStepKey(c.text).steps, c);
   }
 }
 
