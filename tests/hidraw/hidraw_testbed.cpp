@@ -62,24 +62,24 @@ bool UnderUmockdev() {
 }
 
 std::vector<std::uint8_t> VendorDescriptor(std::uint8_t reportId, int inputBytes, int outputBytes) {
-  std::vector<std::uint8_t> d = {
-      0x06, 0x00, 0xFF,  // Usage Page (Vendor 0xFF00)
-      0x09, 0x01,        // Usage (1)
-      0xA1, 0x01,        // Collection (Application)
+  std::vector<std::uint8_t> d;
+  auto item = [&d](std::initializer_list<std::uint8_t> bytes) {
+    for (std::uint8_t b : bytes) d.push_back(b);
   };
-  if (reportId != 0) d.insert(d.end(), {0x85, reportId});  // Report ID
-  d.insert(d.end(), {
-                        0x15, 0x00,        // Logical Minimum (0)
-                        0x26, 0xFF, 0x00,  // Logical Maximum (255)
-                        0x75, 0x08,        // Report Size (8)
-                    });
+  item({0x06, 0x00, 0xFF});                          // Usage Page (Vendor 0xFF00)
+  item({0x09, 0x01});                                // Usage (1)
+  item({0xA1, 0x01});                                // Collection (Application)
+  if (reportId != 0) item({0x85, reportId});         // Report ID
+  item({0x15, 0x00});                                // Logical Minimum (0)
+  item({0x26, 0xFF, 0x00});                          // Logical Maximum (255)
+  item({0x75, 0x08});                                // Report Size (8)
   if (inputBytes > 0) {
-    d.insert(d.end(), {0x09, 0x01, 0x95, static_cast<std::uint8_t>(inputBytes), 0x81, 0x02});  // Input
+    item({0x09, 0x01, 0x95, static_cast<std::uint8_t>(inputBytes), 0x81, 0x02});  // Usage, Report Count, Input
   }
   if (outputBytes > 0) {
-    d.insert(d.end(), {0x09, 0x02, 0x95, static_cast<std::uint8_t>(outputBytes), 0x91, 0x02});  // Output
+    item({0x09, 0x02, 0x95, static_cast<std::uint8_t>(outputBytes), 0x91, 0x02});  // Usage, Report Count, Output
   }
-  d.push_back(0xC0);  // End Collection
+  item({0xC0});  // End Collection
   return d;
 }
 
