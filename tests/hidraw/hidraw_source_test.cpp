@@ -12,6 +12,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "platform/devices/hidraw/hidraw_source.h"
@@ -111,7 +114,12 @@ TEST_F(HidrawSourceTest, CompositeDeviceWithoutSerialShowsOneInterfaceNamePerInt
     EXPECT_EQ(info.serial, u"");
   }
   EXPECT_NE(list[0].name, list[1].name);
-  EXPECT_EQ(source->Enumerate()[1].name, list[1].name) << "names stay while plugged";
+
+  bed.Plug({.serial = "LATER"});
+  std::vector<HidInterfaceInfo> again = source->Enumerate();
+  ASSERT_EQ(again.size(), 3u);
+  EXPECT_EQ(again[0].name, list[0].name) << "names stay while plugged";
+  EXPECT_EQ(again[1].name, list[1].name);
 }
 
 TEST_F(HidrawSourceTest, ListsDevicesInPlugOrderWithTheirSerials) {
@@ -231,19 +239,39 @@ TEST_F(HidrawSourceTest, ReportsWithoutIdsGetTheZeroIdByteInFront) {
   EXPECT_EQ(got, (Report{0, 1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
+// Returns once thread `tid` blocks in poll(), or false at `deadline`.
+bool AwaitBlockedInPoll(pid_t tid, devices::TimePoint deadline) {
+  const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+  while (Now() < deadline) {
+    long call = -1;  // the file says "running" while the thread runs
+    std::ifstream(path) >> call;
+    if (call == SYS_ppoll || call == SYS_poll) return true;
+    std::this_thread::yield();
+  }
+  return false;
+}
+
 TEST_F(HidrawSourceTest, UnplugWhileAReadWaitsEndsTheWaitAndEveryLaterCallSaysGone) {
   const int device = bed.Plug({});
-  bed.End(device).UnplugOnWrite();
   const std::string name = OnlyName();
   auto connection = Open(name, true);
   ASSERT_TRUE(connection);
-  const Report request = GetFrameReport();
-  ASSERT_EQ(connection->WriteReport(request.data(), request.size()), IoStatus::Done);
 
-  ASSERT_TRUE(source->Wait(*connection, false, Now() + kPatience));
+  const pid_t reader = ::gettid();
+  bool unpluggedWhileWaiting = false;
+  std::thread unplug([&] {
+    unpluggedWhileWaiting = AwaitBlockedInPoll(reader, Now() + kPatience);
+    bed.End(device).HangUp();
+  });
+  const bool woke = source->Wait(*connection, false, Now() + 2 * kPatience);
+  unplug.join();
+  EXPECT_TRUE(unpluggedWhileWaiting);
+  ASSERT_TRUE(woke);
+
   std::uint8_t buffer[64];
   std::size_t got = 0;
   EXPECT_EQ(connection->ReadReport(buffer, sizeof buffer, &got), IoStatus::Gone);
+  const Report request = GetFrameReport();
   EXPECT_EQ(connection->WriteReport(request.data(), request.size()), IoStatus::Gone);
   EXPECT_EQ(connection->ReadReport(buffer, sizeof buffer, &got), IoStatus::Gone);
   EXPECT_TRUE(connection->Readable());

@@ -88,11 +88,6 @@ void DeviceEnd::Answer(Firmware firmware) {
   firmware_ = std::move(firmware);
 }
 
-void DeviceEnd::UnplugOnWrite() {
-  std::lock_guard lock(mutex_);
-  unplugOnWrite_ = true;
-}
-
 void DeviceEnd::Send(const Report& report) {
   std::lock_guard lock(mutex_);
   WriteAll(deviceFd_, report);
@@ -129,12 +124,6 @@ long DeviceEnd::Take(const Report& report, int* error) {
   if (firmware) {
     for (const Report& reply : firmware(report)) Send(reply);
   }
-  bool unplug;
-  {
-    std::lock_guard lock(mutex_);
-    unplug = unplugOnWrite_;
-  }
-  if (unplug) HangUp();
   *error = 0;
   return static_cast<long>(report.size());
 }

@@ -44,15 +44,14 @@ class DeviceEnd {
 
   // Replies to each report written to the node with whole input reports.
   void Answer(Firmware firmware);
-  // The device goes away right after it takes the next report: its node hangs
-  // up and later writes fail with ENODEV, as the kernel's do.
-  void UnplugOnWrite();
   // Puts one input report in the node's queue.
   void Send(const Report& report);
   // The reports written to the node, in order.
   std::vector<Report> Received() const;
 
-  void HangUp();  // the node reads as hung up from now on
+  // The device goes away: its node reads as hung up and writes fail with
+  // ENODEV, as the kernel's do. Safe from any thread.
+  void HangUp();
 
  private:
   friend class Testbed;
@@ -63,7 +62,6 @@ class DeviceEnd {
   mutable std::mutex mutex_;
   int deviceFd_ = -1;  // the other end of the node
   bool gone_ = false;
-  bool unplugOnWrite_ = false;
   Firmware firmware_;
   std::vector<Report> received_;
 };
