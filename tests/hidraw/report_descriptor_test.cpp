@@ -11,7 +11,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The boot keyboard of the HID specification (appendix B.1): an 8-byte input
+// The boot keyboard of the USB HID class definition (appendix B.1): an 8-byte input
 // report and a 1-byte LED output report, without report ids.
 const Bytes kBootKeyboard = {
     0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7, 0x15, 0x00, 0x25, 0x01,

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace devices {
 namespace {
@@ -48,13 +47,8 @@ class HidrawConnection final : public HidConnection {
     } while (n < 0 && errno == EINTR);
     if (n < 0) return Failure(errno);
     if (n == 0) return Gone();
-    if (target == &scratch) {
-      if (capacity > 0) buffer[0] = 0;
-      *got = capacity;
-      return IoStatus::Done;
-    }
-    if (prefix) buffer[0] = 0;
-    *got = prefix + static_cast<std::size_t>(n);
+    if (prefix && capacity > 0) buffer[0] = 0;
+    *got = target == &scratch ? capacity : prefix + static_cast<std::size_t>(n);
     return IoStatus::Done;
   }
 

@@ -15,9 +15,8 @@
 namespace devices {
 namespace {
 
-// The kernel caps report descriptors at 4096 bytes (HID_MAX_DESCRIPTOR_SIZE);
-// the extra room only shows that a file was longer than that.
-constexpr std::size_t kMaxDescriptor = 4096 + 1;
+// The kernel's cap on report descriptors (HID_MAX_DESCRIPTOR_SIZE).
+constexpr std::size_t kMaxDescriptor = 4096;
 
 std::string_view Text(const char* value) { return value ? std::string_view(value) : std::string_view(); }
 
