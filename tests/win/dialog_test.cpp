@@ -32,16 +32,7 @@ class DialogTest : public HeadlessTest {
     ASSERT_NE(dialog, nullptr);
   }
 
-  // Runs the queue until it is empty.
-  void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (!IsDialogMessageA(dialog, &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-      }
-    }
-  }
+  void Pump() { HeadlessTest::Pump(dialog); }
 
   void Key(UINT vk) {
     display::headless::PressKey(vk);
