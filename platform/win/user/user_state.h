@@ -101,6 +101,8 @@ void RegisterBuiltinClasses();
 // UTF-8 character; returns the bytes copied.
 int CopyText(const std::string& text, LPSTR buffer, int size);
 int IdFromResourceName(LPCSTR name);
+// The version block of the executable's resources, or nullptr.
+const VersionResource* FindVersionResource();
 
 // Focus and activation without the checks of the public calls.
 void ActivateWindow(HWND hwnd);
@@ -129,8 +131,3 @@ void DestroyMenuHandle(HMENU menu);
 constexpr UINT kListItemClick = 0x1000 + 0x0FF0;
 
 }  // namespace win::user
-
-namespace win {
-// The version block of the executable's resources, or nullptr.
-const VersionResource* FindVersionResource();
-}  // namespace win
