@@ -68,6 +68,14 @@ TEST_F(DialogTest, TabVisitsEnabledTabStopsInTemplateOrderAndWraps) {
   EXPECT_EQ(visited, (std::vector<int>{11, 12, 14, 10, 11}));
 }
 
+TEST_F(DialogTest, ShiftTabGoesBackwards) {
+  display::headless::KeyDown(VK_SHIFT);
+  Key(VK_TAB);
+  display::headless::KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 14);
+}
+
 TEST_F(DialogTest, TabIntoAnEditSelectsItsText) {
   SetWindowTextA(GetDlgItem(dialog, 11), "1234");
   Key(VK_TAB);
