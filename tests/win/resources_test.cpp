@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win/errors.h"
+#include "platform/win/kernel.h"
 #include "platform/win/imm.h"
 #include "platform/win/resources.h"
 #include "platform/win/winver.h"

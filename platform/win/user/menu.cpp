@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/errors.h"
+#include "platform/win/kernel.h"
 #include "platform/win/user/user_state.h"
 
 namespace win::user {

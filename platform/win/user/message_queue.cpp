@@ -5,7 +5,7 @@
 
 #include "platform/devices/clock.h"
 #include "platform/win/device_notice_pump.h"
-#include "platform/win/errors.h"
+#include "platform/win/kernel.h"
 #include "platform/win/user/user_state.h"
 
 namespace win::user {

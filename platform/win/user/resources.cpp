@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "platform/win/errors.h"
+#include "platform/win/kernel.h"
 #include "platform/win/user/user_state.h"
 
 namespace win {

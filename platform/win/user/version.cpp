@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win/errors.h"
+#include "platform/win/kernel.h"
 #include "platform/win/resources.h"
 #include "platform/win/user/user_state.h"
 #include "platform/win/winver.h"

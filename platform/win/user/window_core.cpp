@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/win/errors.h"
+#include "platform/win/kernel.h"
 #include "platform/win/user/user_state.h"
 
 namespace win::user {
