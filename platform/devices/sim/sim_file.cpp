@@ -1,20 +1,7 @@
-// The description file of simulated devices (QUILLON_HID=sim:<file>).
-//
-//   <SimulatedDevices>
-//     <Device vid="0x1a2b" pid="0x3c4d" version="0x0100" serial="QK-0001">
-//       <Interface number="0" input-length="9" output-length="2" access="denied"/>
-//       <Interface number="1" latency-ms="8">
-//         <Firmware name="capture-key" variant="two-step" delay="1000"/>
-//       </Interface>
-//     </Device>
-//   </SimulatedDevices>
-//
-// Device: vid, pid, version; serial (left out: no serial number) or
-// serial-query="fails". Interface (none: one with the defaults): number,
-// input-length, output-length, latency-ms, write-ms, access="denied",
-// held="shared" or "exclusive", silent, garbled and refuse-writes ("yes"),
-// foreign-report-id, foreign-interval-ms, name. Firmware: name, and every other
-// attribute is a setting of that firmware.
+// The description file of simulated devices (QUILLON_HID=sim:<file>): a root
+// element SimulatedDevices holding Device elements, each with Interface
+// elements that may hold a Firmware element. res/sim/capture-key.xml is a
+// sample that names every attribute.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
