@@ -17,12 +17,12 @@ namespace {
 
 const char kDeviceListFileName[] = "/VeskPIDVID.xml";
 
-// Limits that keep a damaged or hostile file from hurting the tool. The
-// parser takes time that grows with the square of an element's attributes,
-// and it descends one level of the stack for each nested element; a real
-// list is well under a kilobyte.
+// Limits that keep a damaged or hostile file from stalling or crashing the
+// tool: the parser takes time that grows with the square of an element's
+// attributes, and descends one level of the stack for each nested element.
+// A real list holds a few entries in well under a kilobyte.
 const off_t kMaxFileBytes = 64 * 1024;
-const int kMaxElementStarts = 4096;
+const int kMaxElementStarts = 1024;
 
 // The file beside the executable: everything of the module path from its last
 // "/" on is replaced by the file name. A path whose only "/" is its first
