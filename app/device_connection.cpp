@@ -49,7 +49,8 @@ bool CQuillonDlg::ConnectDevice() {
 
   // A device that another process holds counts as connected, with the
   // record left closed.
-  HidStatus status = HidDevice_Open(&m_device, vendor, product, 0, m_serials[0].szSerial, count, count);
+  HidStatus status =
+      HidDevice_Open(&m_device, vendor, product, 0, m_serials[0].szSerial, count, count);
   if (status != HID_OK && status != HID_ERR_BUSY) {
     m_iconStatus.SetIcon(m_hIconDisconnected);
     return false;

@@ -52,10 +52,13 @@ DWORD PollForReply(HidDevice* device, BYTE* reply, int length) {
 
 // The key text that a key reply holds, as the device's variant lays it out.
 CString KeyTextFromReply(const KeyCodeMap& keyMap, int keyMode, const BYTE* reply) {
-  return keyMode == KEY_MODE_TWO_STEP ? keyMap.FormatTwoStepReport(reply) : keyMap.FormatThreeStepReport(reply);
+  return keyMode == KEY_MODE_TWO_STEP ? keyMap.FormatTwoStepReport(reply)
+                                      : keyMap.FormatThreeStepReport(reply);
 }
 
-int DelayFromReply(const BYTE* reply) { return reply[FRAME_PAYLOAD] * 256 + reply[FRAME_PAYLOAD + 1]; }
+int DelayFromReply(const BYTE* reply) {
+  return reply[FRAME_PAYLOAD] * 256 + reply[FRAME_PAYLOAD + 1];
+}
 
 }  // namespace
 

@@ -2,11 +2,10 @@
 // and every arrival notice, so that a changed file takes effect at the next.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <tinyxml.h>
 #include <unistd.h>
 
 #include <string>
-
-#include <tinyxml.h>
 
 #include "app/quillon_dlg.h"
 #include "platform/win/resources.h"
@@ -41,7 +40,8 @@ CString DeviceListPath() {
 bool NestingIsBounded(const std::string& text) {
   int starts = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '<' && (i + 1 == text.size() || text[i + 1] != '/') && ++starts > kMaxElementStarts) {
+    if (text[i] == '<' && (i + 1 == text.size() || text[i + 1] != '/') &&
+        ++starts > kMaxElementStarts) {
       return false;
     }
   }
@@ -54,7 +54,8 @@ bool ReadDeviceListText(const CString& path, std::string* text) {
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat status {};
-  bool usable = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kMaxFileBytes;
+  bool usable =
+      fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kMaxFileBytes;
   if (usable) {
     text->resize(static_cast<std::size_t>(status.st_size));
     std::size_t done = 0;
@@ -87,7 +88,10 @@ DeviceList CQuillonDlg::ReadDeviceList() {
   document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
 
   TiXmlHandle root(&document);
-  TiXmlElement* entry = root.FirstChildElement("PIDVID").FirstChildElement("HIDPIDVID").FirstChildElement().ToElement();
+  TiXmlElement* entry = root.FirstChildElement("PIDVID")
+                            .FirstChildElement("HIDPIDVID")
+                            .FirstChildElement()
+                            .ToElement();
   for (; entry != nullptr; entry = entry->NextSiblingElement()) {
     entries.push_back(EntryFromElementName(entry->Value()));
   }

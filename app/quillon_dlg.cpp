@@ -26,7 +26,9 @@ bool ReadFileVersion(CString* version) {
   if (!GetFileVersionInfoA(modulePath, handle, size, block.data())) return false;
   LPVOID value = nullptr;
   UINT length = 0;
-  if (!VerQueryValueA(block.data(), kFileVersionValue, &value, &length) || value == nullptr) return false;
+  if (!VerQueryValueA(block.data(), kFileVersionValue, &value, &length) || value == nullptr) {
+    return false;
+  }
   const char* text = static_cast<const char*>(value);
   *version = CString(text, static_cast<int>(strnlen(text, length)));
   return true;

@@ -8,35 +8,34 @@
 namespace quillon_res {
 namespace {
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kButton = kChild | BS_PUSHBUTTON | WS_DISABLED | WS_TABSTOP;
+constexpr DWORD kButton = kControl | BS_PUSHBUTTON | WS_DISABLED | WS_TABSTOP;
 
 }  // namespace
 
 win::DialogTemplate CustomKeyDialogTemplate() {
-  win::DialogTemplate t;
-  t.id = IDD_CUSTOM_KEY_DIALOG;
-  t.language = kLanguageKorean;
-  t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_ABSALIGN | DS_SETFONT;
-  t.cx = 207;
-  t.cy = 93;
-  t.caption = "Custom Key";
-  t.fontName = "Segoe UI Symbol";
-  t.pointSize = 8;
-  t.weight = 400;
-  t.items = {
-      // id, class, caption, x, y, width, height, style, extended style
-      {IDC_BTN_RETRY, "Button", "Retry", 43, 72, 50, 14, kButton, WS_EX_DLGMODALFRAME},
-      {IDC_EDIT_KEY_VALUE, "Edit", "", 66, 45, 122, 14,
-       kChild | WS_DISABLED | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_DLGMODALFRAME},
-      {IDC_BTN_CAPTURE_OK, "Button", "O   K", 96, 72, 50, 14, kButton, WS_EX_DLGMODALFRAME},
-      {IDC_BTN_CAPTURE_CANCEL, "Button", "Cancel", 150, 72, 50, 14, kButton, WS_EX_DLGMODALFRAME},
-      {IDC_STATIC, "Static", "KEY-VALUE :", 21, 47, 42, 12, kChild | SS_LEFT | WS_GROUP, 0},
-      {IDC_STATIC, "Static",
-       "Available setting KEY-VALUE is A~Z, 0~9, Space, Enter, Ctrl, Shift, Alt, F1~F12", 16, 14,
-       173, 26, kChild | SS_LEFT | WS_GROUP, 0},
+  return {
+      .id = IDD_CUSTOM_KEY_DIALOG,
+      .language = kLanguageKorean,
+      .style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_ABSALIGN | DS_SETFONT,
+      .cx = 207,
+      .cy = 93,
+      .caption = "Custom Key",
+      .fontName = "Segoe UI Symbol",
+      .pointSize = 8,
+      .weight = 400,
+      .items = {
+          // id, class, caption, x, y, width, height, style, extended style
+          {IDC_BTN_RETRY, "Button", "Retry", 43, 72, 50, 14, kButton, WS_EX_DLGMODALFRAME},
+          {IDC_EDIT_KEY_VALUE, "Edit", "", 66, 45, 122, 14,
+           kControl | WS_DISABLED | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_DLGMODALFRAME},
+          {IDC_BTN_CAPTURE_OK, "Button", "O   K", 96, 72, 50, 14, kButton, WS_EX_DLGMODALFRAME},
+          {IDC_BTN_CAPTURE_CANCEL, "Button", "Cancel", 150, 72, 50, 14, kButton, WS_EX_DLGMODALFRAME},
+          {IDC_STATIC, "Static", "KEY-VALUE :", 21, 47, 42, 12, kGroupLabel, 0},
+          {IDC_STATIC, "Static",
+           "Available setting KEY-VALUE is A~Z, 0~9, Space, Enter, Ctrl, Shift, Alt, F1~F12", 16, 14,
+           173, 26, kGroupLabel, 0},
+      },
   };
-  return t;
 }
 
 }  // namespace quillon_res

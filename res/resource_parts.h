@@ -12,6 +12,11 @@ namespace quillon_res {
 // Every resource of the program is Korean.
 constexpr WORD kLanguageKorean = 1042;
 
+// What every control of a template is: a visible child of its dialog.
+constexpr DWORD kControl = WS_CHILD | WS_VISIBLE;
+// A label that starts a group of controls.
+constexpr DWORD kGroupLabel = kControl | SS_LEFT | WS_GROUP;
+
 win::DialogTemplate MainDialogTemplate();
 win::DialogTemplate CustomKeyDialogTemplate();
 win::DialogTemplate AboutDialogTemplate();

@@ -16,7 +16,9 @@ Frame Bytes(const std::string& hex) {
   Frame frame;
   std::istringstream in(hex);
   std::string byte;
-  while (in >> byte) frame.push_back(static_cast<std::uint8_t>(std::strtoul(byte.c_str(), nullptr, 16)));
+  while (in >> byte) {
+    frame.push_back(static_cast<std::uint8_t>(std::strtoul(byte.c_str(), nullptr, 16)));
+  }
   return frame;
 }
 
@@ -59,19 +61,20 @@ TEST_F(DeviceFramesTest, IdentificationFindsTheVariantAndShowsKeyAndDelay) {
       // Answered at the first poll, then 300 ms before the delay request.
       {"two-step", {}, {kKeyGet13, kDelayGet13}, KEY_MODE_TWO_STEP, "CTRL+L", "1000", Millis(500)},
       // The 13-byte probe goes unanswered for a whole poll and one more read.
-      {"three-step", {}, {kKeyGet13, kKeyGet14, kDelayGet14}, KEY_MODE_THREE_STEP, "CTRL+L", "1000",
-       Millis(11000 + 1000 + 500)},
+      {"three-step", {}, {kKeyGet13, kKeyGet14, kDelayGet14}, KEY_MODE_THREE_STEP,
+       "CTRL+L", "1000", Millis(11000 + 1000 + 500)},
       // A zero first byte counts as no answer; the read after it waits in vain.
-      {"three-step", {{"other-variant", "zero"}}, {kKeyGet13, kKeyGet14, kDelayGet14}, KEY_MODE_THREE_STEP,
-       "CTRL+L", "1000", Millis(100 + 1000 + 500)},
+      {"three-step", {{"other-variant", "zero"}}, {kKeyGet13, kKeyGet14, kDelayGet14},
+       KEY_MODE_THREE_STEP, "CTRL+L", "1000", Millis(100 + 1000 + 500)},
       // A short answer ends the poll (its read waits once more for the rest);
       // the bytes that did not come keep what the buffer held: the delay's
       // low byte is the key reply's byte 5.
-      {"two-step", {{"reply-bytes", "5"}}, {kKeyGet13, kDelayGet13}, KEY_MODE_TWO_STEP, "CTRL", "768",
-       Millis(100 + 1000 + 300 + 100 + 1000)},
+      {"two-step", {{"reply-bytes", "5"}}, {kKeyGet13, kDelayGet13}, KEY_MODE_TWO_STEP,
+       "CTRL", "768", Millis(100 + 1000 + 300 + 100 + 1000)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.variant) + (c.firmware.empty() ? "" : " " + c.firmware.begin()->first));
+    SCOPED_TRACE(std::string(c.variant) +
+                 (c.firmware.empty() ? "" : " " + c.firmware.begin()->first));
     WithCaptureKey(c.variant, c.firmware, [&](CQuillonDlg& dlg) {
       std::vector<Frame> expected;
       for (const char* frame : c.framesSent) expected.push_back(Bytes(frame));

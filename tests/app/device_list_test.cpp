@@ -28,7 +28,7 @@ TEST_F(DeviceListTest, EntryIsBuiltFromTheElementNameWhateverItsForm) {
   };
   const Case cases[] = {
       {"VID_1A2B_PID_3C4D", "VID_1A2B&PID_3C4D"},
-      {"VID_1A2B.PID_3C4D", "VID_1A2B&PID_3C4D"},      // position 8 is free
+      {"VID_1A2B.PID_3C4D", "VID_1A2B&PID_3C4D"},  // position 8 is free
       {"VID_1A2BxPID_3C4D", "VID_1A2B&PID_3C4D"},
       {"VID_1A2B_PID_3C4D_OLD", "VID_1A2B&PID_3C4D"},  // from position 17 on ignored
       {"vid_1a2b_pid_3c4d", "vid_1a2b&pid_3c4d"},      // case kept
@@ -48,8 +48,8 @@ TEST_F(DeviceListTest, EntryIsBuiltFromTheElementNameWhateverItsForm) {
 
 TEST_F(DeviceListTest, DuplicatesStayInDocumentOrder) {
   file.Models({"VID_1A2B_PID_3C4E", "VID_1A2B_PID_3C4D", "VID_1A2B_PID_3C4E"});
-  EXPECT_EQ(Entries(),
-            (std::vector<std::string>{"VID_1A2B&PID_3C4E", "VID_1A2B&PID_3C4D", "VID_1A2B&PID_3C4E"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"VID_1A2B&PID_3C4E", "VID_1A2B&PID_3C4D",
+                                                 "VID_1A2B&PID_3C4E"}));
 }
 
 TEST_F(DeviceListTest, OnlyTheFirstListIsReadAndOnlyElementNamesCount) {

@@ -11,22 +11,21 @@
 
 #include "app/device_frame.h"
 #include "app/quillon_dlg.h"
-#include "platform/devices/clock.h"
-#include "platform/devices/empty_source.h"
-#include "platform/devices/sim/sim_source.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/win/device_notice_pump.h"
 #include "res/quillon_resources.h"
 #include "sim/capture_key_firmware.h"
 #include "tests/app/device_list_file.h"
+#include "tests/devices/sim_fixture.h"
 
 namespace apptest {
 
 using Frame = std::vector<std::uint8_t>;
 
-constexpr WORD kVendor = 0x1A2B;
-constexpr WORD kModelA = 0x3C4D;
-constexpr WORD kModelB = 0x3C4E;
+// Two models of one vendor, listed in this order.
+constexpr WORD kVendor = kVid;
+constexpr WORD kModelA = kPid;
+constexpr WORD kModelB = kPid + 1;
 constexpr char kEntryA[] = "VID_1A2B&PID_3C4D";
 constexpr char kEntryB[] = "VID_1A2B&PID_3C4E";
 constexpr char kElementA[] = "VID_1A2B_PID_3C4D";
@@ -53,13 +52,10 @@ inline devices::SimDevice CaptureKey(WORD product, const std::string& variant = 
   return device;
 }
 
-class MainDialogTest : public ::testing::Test {
+class MainDialogTest : public SimSourceTest {
  protected:
   void SetUp() override {
-    devices::UseVirtualClock();
-    auto source = std::make_unique<devices::SimSource>();
-    sim = source.get();
-    devices::InstallSource(std::move(source));
+    SimSourceTest::SetUp();
     sim::RegisterCaptureKeyFirmware();
     display::headless::Install();
     display::headless::SetStallHandler(
@@ -74,8 +70,7 @@ class MainDialogTest : public ::testing::Test {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
-    devices::InstallSource(std::make_unique<devices::EmptySource>());
-    devices::UseMonotonicClock();
+    SimSourceTest::TearDown();
   }
 
   // A device attached before the tool starts: its arrival notices are gone.
@@ -118,7 +113,8 @@ class MainDialogTest : public ::testing::Test {
 
   // The frames that a device's firmware has received.
   std::vector<Frame> FramesReceivedBy(devices::SimSource::DeviceId id) const {
-    auto* firmware = dynamic_cast<sim::CaptureKeyFirmware*>(sim->Firmware(sim->InterfaceNames(id).at(0)));
+    auto* firmware =
+        dynamic_cast<sim::CaptureKeyFirmware*>(sim->Firmware(sim->InterfaceNames(id).at(0)));
     return firmware ? firmware->ReceivedFrames() : std::vector<Frame>{};
   }
 
@@ -145,8 +141,8 @@ class MainDialogTest : public ::testing::Test {
   // Whether the controls that need a device (1002, 1003, 1006, 1012, 1013)
   // are all enabled (true) or all disabled (false); fails when they differ.
   static bool DeviceControlsEnabled(const CQuillonDlg& dlg) {
-    const CWnd* controls[] = {&dlg.m_listKeys, &dlg.m_btnClose, &dlg.m_btnCustomKey, &dlg.m_editDelay,
-                              &dlg.m_btnApplyDelay};
+    const CWnd* controls[] = {&dlg.m_listKeys, &dlg.m_btnClose, &dlg.m_btnCustomKey,
+                              &dlg.m_editDelay, &dlg.m_btnApplyDelay};
     bool first = controls[0]->IsWindowEnabled();
     for (const CWnd* control : controls) EXPECT_EQ(control->IsWindowEnabled() != FALSE, first);
     return first;
@@ -154,7 +150,6 @@ class MainDialogTest : public ::testing::Test {
 
   CWinApp app;  // the dialog loads its icons through the application object
   DeviceListFile deviceList;
-  devices::SimSource* sim = nullptr;
 };
 
 }  // namespace apptest

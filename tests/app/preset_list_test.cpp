@@ -13,12 +13,12 @@ std::vector<std::string> Rows(const CListCtrl& list) {
   return rows;
 }
 
+// The list as the dialog fills it, in row order.
 const std::vector<std::string> kFullList = {
-    "Space",          "Enter",        "Space->Enter",  "Space->Space",         "Enter->Space",
-    "Space+S->Space", "F5->F5",       "Ctrl+L",        "T->Space",             "G->Enter",
-    "Alt+C->Alt+L",   "Alt+F->Alt+S", "Alt+F->Alt+G",  "Enter->LCtrl+LShift+V", "Command(WIN)+[",
-    "Mouse L",        "Mouse R",      "G mode A",      "G mode B",             "G mode A->>B",
-    "G mode B->>A"};
+    "Space", "Enter", "Space->Enter", "Space->Space", "Enter->Space", "Space+S->Space", "F5->F5",
+    "Ctrl+L", "T->Space", "G->Enter", "Alt+C->Alt+L", "Alt+F->Alt+S", "Alt+F->Alt+G",
+    "Enter->LCtrl+LShift+V", "Command(WIN)+[", "Mouse L", "Mouse R", "G mode A", "G mode B",
+    "G mode A->>B", "G mode B->>A"};
 
 std::vector<std::string> TwoStepList() { return {kFullList.begin(), kFullList.begin() + 14}; }
 

@@ -9,7 +9,8 @@ INT_PTR CALLBACK Plain(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 // The capture dialog receives the keys itself only while none of its
 // controls can take the focus, and Enter must not end it.
 TEST_F(MainDialogTest, TheCaptureDialogOpensWithTheFocusOnItself) {
-  HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_CUSTOM_KEY_DIALOG), nullptr, Plain, 0);
+  HWND dialog =
+      CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_CUSTOM_KEY_DIALOG), nullptr, Plain, 0);
   ASSERT_NE(dialog, nullptr);
   SetFocus(dialog);
   for (int id : {IDC_BTN_RETRY, IDC_EDIT_KEY_VALUE, IDC_BTN_CAPTURE_OK, IDC_BTN_CAPTURE_CANCEL}) {
@@ -18,7 +19,8 @@ TEST_F(MainDialogTest, TheCaptureDialogOpensWithTheFocusOnItself) {
     EXPECT_FALSE(IsWindowEnabled(control)) << id;
   }
   EXPECT_EQ(GetNextDlgTabItem(dialog, nullptr, FALSE), nullptr) << "no control can take the focus";
-  EXPECT_EQ(LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0)), IDOK) << "no default button of its own";
+  EXPECT_EQ(LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0)), IDOK)
+      << "no default button of its own";
   EXPECT_EQ(GetDlgItem(dialog, IDOK), nullptr);
   EXPECT_FALSE(GetWindowLongPtrA(dialog, GWL_STYLE) & WS_SYSMENU) << "no close box";
   DestroyWindow(dialog);
@@ -40,7 +42,8 @@ TEST_F(MainDialogTest, TheAboutBoxShowsTheApplicationIcon) {
 TEST_F(MainDialogTest, StatusIconsAre32By32) {
   for (int id : {IDI_CONNECTED, IDI_DISCONNECTED}) {
     win::ImageData image;
-    ASSERT_TRUE(win::GetIconImage(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id)), &image));
+    ASSERT_TRUE(
+        win::GetIconImage(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id)), &image));
     EXPECT_EQ(image.width, 32) << id;
     EXPECT_EQ(image.height, 32) << id;
   }
