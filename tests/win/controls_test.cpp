@@ -59,15 +59,7 @@ class ControlsTest : public HeadlessTest {
     notices.clear();
   }
 
-  void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (!IsDialogMessageA(dialog, &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-      }
-    }
-  }
+  void Pump() { HeadlessTest::Pump(dialog); }
 
   void Type(HWND edit, const char* keys) {
     SetFocus(edit);

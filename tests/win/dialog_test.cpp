@@ -32,16 +32,7 @@ class DialogTest : public HeadlessTest {
     ASSERT_NE(dialog, nullptr);
   }
 
-  // Runs the queue until it is empty.
-  void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (!IsDialogMessageA(dialog, &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-      }
-    }
-  }
+  void Pump() { HeadlessTest::Pump(dialog); }
 
   void Key(UINT vk) {
     display::headless::PressKey(vk);
@@ -75,6 +66,14 @@ TEST_F(DialogTest, TabVisitsEnabledTabStopsInTemplateOrderAndWraps) {
     visited.push_back(GetDlgCtrlID(GetFocus()));
   }
   EXPECT_EQ(visited, (std::vector<int>{11, 12, 14, 10, 11}));
+}
+
+TEST_F(DialogTest, ShiftTabGoesBackwards) {
+  display::headless::KeyDown(VK_SHIFT);
+  Key(VK_TAB);
+  display::headless::KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 14);
 }
 
 TEST_F(DialogTest, TabIntoAnEditSelectsItsText) {

@@ -38,11 +38,6 @@ class FocusTest : public HeadlessTest {
     second = CreateWindowExA(0, "Recording", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top,
                              reinterpret_cast<HMENU>(2), nullptr, nullptr);
   }
-
-  void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-  }
 };
 
 TEST_F(FocusTest, DisabledWindowsTakeNoFocus) {
@@ -68,11 +63,13 @@ TEST_F(FocusTest, KeysGoToTheFocusWindowWithTheirKeyData) {
   SetFocus(second);
   win::PostKeyInput(WM_KEYDOWN, 'A', win::MakeKeyData(1, 0x1E, false, false, true, false));
   Pump();
-  ASSERT_EQ(received.size(), 1u);
+  ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(received[0].hwnd, second);
   EXPECT_EQ(received[0].wParam, static_cast<WPARAM>('A'));
   EXPECT_EQ(LOWORD(received[0].lParam), 1);
   EXPECT_EQ(HIWORD(received[0].lParam), 0x401E) << "scan code and the already-down bit";
+  EXPECT_EQ(received[1].message, static_cast<UINT>(WM_CHAR));
+  EXPECT_EQ(received[1].wParam, static_cast<WPARAM>('a'));
 }
 
 TEST_F(FocusTest, ReactivatedWindowGetsItsFocusBack) {

@@ -58,6 +58,18 @@ class HeadlessTest : public ::testing::Test {
     devices::UseMonotonicClock();
   }
 
+  // Handles what is queued until nothing is left, with the dialog manager of
+  // `dialog` when one is given, as a dialog's message loop does.
+  static void Pump(HWND dialog = nullptr) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (dialog == nullptr || !IsDialogMessageA(dialog, &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+    }
+  }
+
   static void Then(display::headless::Action action) {
     display::headless::OnNextWait(std::move(action));
   }
