@@ -1,0 +1,15 @@
+// The device list file "VeskPIDVID.xml" beside the executable: the models the
+// tool serves, each as a DeviceListEntry "VID_hhhh&PID_hhhh".
+#pragma once
+
+#include <list>
+
+#include "platform/afx/cstring.h"
+
+// The entries in file order, duplicates included.
+typedef std::list<CString> DeviceList;
+
+// The entry of the model connected last; empty until the first connection or
+// matching arrival. Nothing clears it: after a removal it still names the
+// model that was connected.
+extern CString g_strCurrentDevice;
