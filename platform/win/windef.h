@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 typedef int BOOL;
+typedef unsigned char BOOLEAN;
 typedef unsigned char BYTE;
 typedef unsigned short WORD;
 typedef unsigned int DWORD;  // 32-bit, as on Windows (not unsigned long)
@@ -109,6 +111,8 @@ typedef struct _GUID {
   BYTE Data4[8];
 } GUID, *LPGUID;
 typedef const GUID* LPCGUID;
+
+inline BOOL IsEqualGUID(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
 typedef struct _SECURITY_ATTRIBUTES {
   DWORD nLength;

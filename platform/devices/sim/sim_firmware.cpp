@@ -1,0 +1,27 @@
+#include "platform/devices/sim/sim_firmware.h"
+
+#include <utility>
+
+namespace devices {
+namespace {
+
+std::map<std::string, SimFirmwareFactory>& Registry() {
+  static std::map<std::string, SimFirmwareFactory> registry;
+  return registry;
+}
+
+}  // namespace
+
+void RegisterSimFirmware(const std::string& name, SimFirmwareFactory factory) {
+  Registry()[name] = std::move(factory);
+}
+
+bool IsSimFirmwareRegistered(const std::string& name) { return Registry().count(name) != 0; }
+
+std::unique_ptr<SimFirmware> CreateSimFirmware(const std::string& name,
+                                               const SimFirmwareSettings& settings) {
+  auto it = Registry().find(name);
+  return it == Registry().end() ? nullptr : it->second(settings);
+}
+
+}  // namespace devices
