@@ -69,18 +69,10 @@ TEST_F(InternetTest, ReadsAPageInBlocksUntilAReadGivesNothing) {
 }
 
 TEST_F(InternetTest, UnreachableAddressRaisesAnInternetException) {
-  // A port that was just free and has nobody listening.
-  int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  close(probe);
-
+  int port = LocalHttpServer::ClosedPort();
+  ASSERT_NE(port, 0);
   CInternetSession session;
-  Outcome outcome = Fetch(session, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
+  Outcome outcome = Fetch(session, "http://127.0.0.1:" + std::to_string(port) + "/");
   EXPECT_EQ(outcome.error, static_cast<DWORD>(ERROR_INTERNET_CANNOT_CONNECT));
   EXPECT_EQ(outcome.context, 7u);
 }

@@ -28,19 +28,17 @@ class LocalHttpServer {
     return page;
   }
 
+  // A port of 127.0.0.1 that was free a moment ago and has nobody listening.
+  static int ClosedPort() {
+    int probe = -1;
+    int port = BindLoopback(&probe);
+    close(probe);
+    return port;
+  }
+
   LocalHttpServer() {
-    listening_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(listening_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listening_, 8) != 0 ||
-        getsockname(listening_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        pipe2(stop_, O_CLOEXEC) != 0) {
-      return;
-    }
-    port_ = ntohs(address.sin_port);
+    port_ = BindLoopback(&listening_);
+    if (port_ == 0 || listen(listening_, 8) != 0 || pipe2(stop_, O_CLOEXEC) != 0) return;
     thread_ = std::thread([this] { Run(); });
   }
 
@@ -58,6 +56,20 @@ class LocalHttpServer {
   }
 
  private:
+  // A TCP socket bound to a free port of 127.0.0.1; the port, or 0.
+  static int BindLoopback(int* fd) {
+    *fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(*fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(*fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      return 0;
+    }
+    return ntohs(address.sin_port);
+  }
+
   void Run() {
     for (;;) {
       pollfd waiting[] = {{listening_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
