@@ -5,12 +5,13 @@
 #include "platform/afx/internet.h"
 
 #include <curl/curl.h>
-#include <errno.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string_view>
+
+#include "platform/afx/winapp.h"
 
 namespace {
 
@@ -48,14 +49,6 @@ DWORD ErrorOf(CURLcode code) {
     case CURLE_WEIRD_SERVER_REPLY: return ERROR_INTERNET_EXTENDED_ERROR;
     default: return ERROR_INTERNET_INTERNAL_ERROR;
   }
-}
-
-// The executable's name without its extension, as the class library names an
-// application that gives no name of its own.
-std::string ApplicationName() {
-  std::string name = program_invocation_short_name;
-  if (auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
-  return name;
 }
 
 // The scheme of a URL that libcurl can parse, in lower case; empty otherwise.
@@ -168,7 +161,7 @@ void CInternetFile::Close() { m_transfer.reset(); }
 
 CInternetSession::CInternetSession(LPCTSTR pstrAgent, DWORD_PTR, DWORD dwAccessType,
                                    LPCTSTR pstrProxyName, LPCTSTR pstrProxyBypass, DWORD)
-    : m_agent(pstrAgent != nullptr ? pstrAgent : ApplicationName()),
+    : m_agent(pstrAgent != nullptr ? pstrAgent : AfxGetAppName()),
       m_accessType(dwAccessType),
       m_proxy(pstrProxyName != nullptr ? pstrProxyName : ""),
       m_proxyBypass(pstrProxyBypass != nullptr ? pstrProxyBypass : "") {

@@ -72,7 +72,7 @@ class CInternetFile : public CStdioFile {
 
 class CInternetSession {
  public:
-  // Without an agent, the executable's name is sent as the agent. The proxy
+  // Without an agent, the application's name is sent as the agent. The proxy
   // name and bypass list count with INTERNET_OPEN_TYPE_PROXY only; the list's
   // entries are separated by ';' or blanks. No session flag changes anything.
   explicit CInternetSession(LPCTSTR pstrAgent = nullptr, DWORD_PTR dwContext = 1,
