@@ -84,7 +84,7 @@ TEST_F(HidCensusTest, PassesOverHeldAndFailingInterfaces) {
   EXPECT_STREQ(table[0].szSerial, "A");
   // Every interface it opened was closed again.
   DWORD lastError = 0;
-  HANDLE again = HidOpenDevicePath(sim->InterfaceNames(3).at(0).c_str(), kVid, kPid, &lastError, 1);
+  HANDLE again = HidOpenDevicePath(NameOf(3).c_str(), kVid, kPid, &lastError, 1);
   EXPECT_NE(again, INVALID_HANDLE_VALUE);
   CloseHandle(again);
 }
@@ -121,7 +121,7 @@ TEST_F(HidCensusTest, ShortNamesAreNotReadPastTheirEnd) {
 
 TEST_F(HidCensusTest, PlainCountIncludesHeldInterfaces) {
   for (int i = 0; i < 5; ++i) sim->Plug(Device());
-  sim->HoldByAnotherProcess(sim->InterfaceNames(1).at(0), devices::SimHolder::ExclusiveUse);
+  sim->HoldByAnotherProcess(NameOf(1), devices::SimHolder::ExclusiveUse);
   sim->Plug([] {
     devices::SimDevice other = Device();
     other.productId = kPid + 1;

@@ -253,12 +253,25 @@ TEST_F(HidTransferTest, EndlessForeignReportsEndTheRead) {
   EXPECT_EQ(r.bytes, (Bytes{1, 2}));
 }
 
-TEST_F(HidTransferTest, DeviceGoneMidReadIsAnIoError) {
-  devices::Schedule(devices::Now() + Millis(300), [this] { sim->Unplug(1); });
+// A device that goes away fails the exchange at once, never as a success or
+// after the time-out.
+TEST_F(HidTransferTest, DeviceGoneMidExchangeIsAnIoError) {
+  devices::SimDevice stuck = Device(u"stuck");
+  stuck.interfaces[0].faults.refuseWrites = true;
+  HidDevice_Close(dev.get());
+  name = PlugAndOpen(stuck);
+  const BYTE frame[13] = {};
+  devices::Schedule(devices::Now() + Millis(20), [this] { sim->Unplug(2); });
+  EXPECT_EQ(HidDevice_Write(dev.get(), frame, 13), HID_ERR_IO);
+  EXPECT_EQ(Elapsed(), Millis(20));
+  HidDevice_Close(dev.get());
+
+  name = PlugAndOpen(Device(u"second"));
+  start = devices::Now();
+  devices::Schedule(devices::Now() + Millis(300), [this] { sim->Unplug(3); });
   ReadResult r = Read(13);
   EXPECT_EQ(r.status, HID_ERR_IO);
   EXPECT_EQ(Elapsed(), Millis(300));
-  const BYTE frame[13] = {};
   EXPECT_EQ(HidDevice_Write(dev.get(), frame, 13), HID_ERR_IO);
   EXPECT_EQ(Read(1).status, HID_ERR_IO);
 }

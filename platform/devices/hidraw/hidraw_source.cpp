@@ -1,9 +1,156 @@
 #include "platform/devices/hidraw/hidraw_source.h"
 
-#include "platform/devices/empty_source.h"
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/devices/hidraw/hidraw_connection.h"
+#include "platform/devices/hidraw/hidraw_monitor.h"
+#include "platform/devices/hidraw/hidraw_nodes.h"
 
 namespace devices {
+namespace {
 
-std::unique_ptr<DeviceSource> CreateHidrawSource() { return std::make_unique<EmptySource>(); }
+// Callers walk the interfaces by index and enumerate afresh for each index
+// (128 times for one census), so one scan of sysfs serves them all. udev's
+// news clears it at once; the age limit bounds how stale it can get where no
+// news comes (no udev daemon running, as in some containers).
+constexpr Millis kScanLifetime{1000};
+
+// Blocks in poll() on `fd` until it is ready for `events` or `until` passes;
+// true when it became ready.
+bool PollUntil(int fd, short events, TimePoint until) {
+  for (;;) {
+    TimePoint now = Clock::now();
+    long long ms = 0;
+    if (until > now) {
+      auto left = std::chrono::ceil<Millis>(until - now).count();
+      ms = std::min<long long>(left, INT_MAX);
+    }
+    pollfd p{fd, events, 0};
+    int r = ::poll(&p, 1, static_cast<int>(ms));
+    if (r > 0) return true;
+    if (r == 0) return false;
+    if (errno != EINTR) {
+      // Cannot poll: keep the deadline rather than spin.
+      std::this_thread::sleep_until(until);
+      return false;
+    }
+  }
+}
+
+class HidrawSource final : public DeviceSource {
+ public:
+  HidrawSource() : udev_(udev_new()) {
+    if (udev_) monitor_ = HidrawMonitor::Create(udev_.get());
+  }
+
+  std::vector<HidInterfaceInfo> Enumerate() override {
+    std::vector<HidInterfaceInfo> list;
+    for (const HidrawNode& node : Nodes()) list.push_back(node.info);
+    return list;
+  }
+
+  std::unique_ptr<HidConnection> Open(const std::string& name, bool shareReadWrite, OpenError* error) override {
+    const unsigned scansBefore = scans_;
+    const HidrawNode* node = Find(name);
+    if (node == nullptr && scans_ == scansBefore) {
+      // The kept scan may predate the interface's arrival.
+      scanned_ = false;
+      node = Find(name);
+    }
+    if (node == nullptr) {
+      if (error) *error = OpenError::NotFound;
+      return nullptr;
+    }
+    OpenError why = OpenError::Other;
+    std::unique_ptr<HidConnection> connection = OpenHidrawNode(*node, shareReadWrite, &why);
+    if (why == OpenError::NotFound) scanned_ = false;  // the node went away
+    if (error) *error = why;
+    return connection;
+  }
+
+  bool Wait(HidConnection& connection, bool forWrite, TimePoint deadline) override {
+    auto ready = [&] { return forWrite ? connection.Writable() : connection.Readable(); };
+    const int fd = connection.PollFd();
+    if (fd < 0) return SleepUntil(deadline, ready);
+    const short events = forWrite ? POLLOUT : POLLIN;
+    return SleepUntil(deadline, ready, [&](TimePoint until) { return PollUntil(fd, events, until); });
+  }
+
+  int EventFd() const override { return monitor_ ? monitor_->Fd() : -1; }
+
+  std::vector<DeviceEvent> TakeEvents() override {
+    TakeNews();
+    std::vector<DeviceEvent> events = std::move(pending_);
+    pending_.clear();
+    if (monitor_) monitor_->SetPending(false);
+    return events;
+  }
+
+ private:
+  const std::vector<HidrawNode>& Nodes() {
+    TakeNews();
+    if (!scanned_ || Now() - scanTime_ >= kScanLifetime) {
+      nodes_ = udev_ ? ScanHidrawNodes(udev_.get()) : std::vector<HidrawNode>{};
+      scanned_ = true;
+      scanTime_ = Now();
+      ++scans_;
+      if (monitor_) {
+        for (const HidrawNode& node : nodes_) namesBySyspath_[node.syspath] = node.info.name;
+      }
+    }
+    return nodes_;
+  }
+
+  const HidrawNode* Find(const std::string& name) {
+    const std::vector<HidrawNode>& nodes = Nodes();
+    auto it = std::find_if(nodes.begin(), nodes.end(), [&](const HidrawNode& n) { return n.info.name == name; });
+    return it == nodes.end() ? nullptr : &*it;
+  }
+
+  // Turns what udev announced since the last look into notices, and drops the
+  // scan if anything changed. A removed node's sysfs entry is already gone, so
+  // its name comes from the scan or the arrival that showed it.
+  void TakeNews() {
+    if (!monitor_) return;
+    for (UdevDevicePtr& device : monitor_->Receive()) {
+      scanned_ = false;
+      const char* action = udev_device_get_action(device.get());
+      const char* syspath = udev_device_get_syspath(device.get());
+      if (action == nullptr || syspath == nullptr) continue;
+      if (std::strcmp(action, "add") == 0) {
+        HidrawNode node;
+        if (!DescribeHidrawNode(device.get(), &node)) continue;  // gone again already
+        namesBySyspath_[node.syspath] = node.info.name;
+        pending_.push_back({DeviceEventKind::Arrival, node.info.name});
+      } else if (std::strcmp(action, "remove") == 0) {
+        auto it = namesBySyspath_.find(syspath);
+        if (it == namesBySyspath_.end()) continue;
+        pending_.push_back({DeviceEventKind::Removal, it->second});
+        namesBySyspath_.erase(it);
+      }
+    }
+    monitor_->SetPending(!pending_.empty());
+  }
+
+  UdevPtr udev_;
+  std::unique_ptr<HidrawMonitor> monitor_;
+  std::vector<HidrawNode> nodes_;
+  bool scanned_ = false;
+  TimePoint scanTime_{};
+  unsigned scans_ = 0;
+  std::unordered_map<std::string, std::string> namesBySyspath_;
+  std::vector<DeviceEvent> pending_;
+};
+
+}  // namespace
+
+std::unique_ptr<DeviceSource> CreateHidrawSource() { return std::make_unique<HidrawSource>(); }
 
 }  // namespace devices

@@ -1,26 +1,14 @@
-// The description file of simulated devices (QUILLON_HID=sim:<file>).
-//
-//   <SimulatedDevices>
-//     <Device vid="0x1a2b" pid="0x3c4d" version="0x0100" serial="QK-0001">
-//       <Interface number="0" input-length="9" output-length="2" access="denied"/>
-//       <Interface number="1" latency-ms="8">
-//         <Firmware name="capture-key" variant="two-step" delay="1000"/>
-//       </Interface>
-//     </Device>
-//   </SimulatedDevices>
-//
-// Device: vid, pid, version; serial (left out: no serial number) or
-// serial-query="fails". Interface (none: one with the defaults): number,
-// input-length, output-length, latency-ms, write-ms, access="denied",
-// held="shared" or "exclusive", silent, garbled and refuse-writes ("yes"),
-// foreign-report-id, foreign-interval-ms, name. Firmware: name, and every other
-// attribute is a setting of that firmware.
+// The description file of simulated devices (QUILLON_HID=sim:<file>): a root
+// element SimulatedDevices holding Device elements, each with Interface
+// elements that may hold a Firmware element. res/sim/capture-key.xml is a
+// sample that names every attribute.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <tinyxml.h>
 
+#include "platform/devices/hidraw/utf8_to_utf16.h"
 #include "platform/devices/sim/sim_source.h"
 
 namespace devices {
@@ -40,37 +28,6 @@ bool Flag(const TiXmlElement& element, const char* name) {
 bool Is(const TiXmlElement& element, const char* name, const char* value) {
   const char* text = element.Attribute(name);
   return text != nullptr && std::strcmp(text, value) == 0;
-}
-
-// UTF-8 as the file holds it, to the UTF-16 of a HID serial number string.
-// A malformed sequence becomes U+FFFD.
-std::u16string Utf16(const std::string& text) {
-  std::u16string out;
-  for (std::size_t i = 0; i < text.size();) {
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-    char32_t c = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
-    bool valid = extra >= 0 && i + extra < text.size();
-    for (int k = 1; valid && k <= extra; ++k) {
-      unsigned char next = static_cast<unsigned char>(text[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      out.push_back(u'\uFFFD');
-      ++i;
-      continue;
-    }
-    i += extra + 1;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(c));
-    }
-  }
-  return out;
 }
 
 SimFirmwareSettings SettingsOf(const TiXmlElement& firmware) {
@@ -111,7 +68,7 @@ SimDevice DeviceOf(const TiXmlElement& element) {
   d.vendorId = static_cast<std::uint16_t>(Number(element, "vid", 0));
   d.productId = static_cast<std::uint16_t>(Number(element, "pid", 0));
   d.versionNumber = static_cast<std::uint16_t>(Number(element, "version", 0x0100));
-  if (const char* serial = element.Attribute("serial")) d.serial = Utf16(serial);
+  if (const char* serial = element.Attribute("serial")) d.serial = Utf8ToUtf16(serial);
   if (Is(element, "serial-query", "fails")) d.serialState = SerialState::Failing;
   d.interfaces.clear();
   for (const TiXmlElement* i = element.FirstChildElement("Interface"); i != nullptr;

@@ -28,9 +28,6 @@ DWORD ErrorOfStatus(ULONG_PTR status) {
 DeviceFile::DeviceFile(std::unique_ptr<devices::HidConnection> connection)
     : connection_(std::move(connection)) {}
 
-// Closing a file cancels what it still has pending, as on Windows.
-DeviceFile::~DeviceFile() { CancelAll(); }
-
 void DeviceFile::StartRead(OVERLAPPED* overlapped, BYTE* buffer, DWORD length) {
   Begin(PendingIo{overlapped, overlapped->hEvent, buffer, length, {}}, reads_);
 }

@@ -26,7 +26,9 @@ DWORD ErrorOfStatus(ULONG_PTR status);
 class DeviceFile final : public Object {
  public:
   explicit DeviceFile(std::unique_ptr<devices::HidConnection> connection);
-  ~DeviceFile() override;
+
+  // Closing a file cancels what it still has pending, as on Windows.
+  void OnClose() override { CancelAll(); }
 
   devices::HidConnection& Connection() { return *connection_; }
 

@@ -34,7 +34,18 @@ BOOL Outcome(const OVERLAPPED* overlapped, LPDWORD bytes) {
   return FALSE;
 }
 
-BOOL StartOutcome(const OVERLAPPED* overlapped, LPDWORD bytes) {
+// Starts an overlapped read or write with `start` and reports how it began:
+// done at once, pending (ERROR_IO_PENDING) or failed.
+template <class Start>
+BOOL StartOverlapped(HANDLE file, LPOVERLAPPED overlapped, LPDWORD bytes, Start start) {
+  if (bytes != nullptr) *bytes = 0;
+  auto device = FileOf(file);
+  if (!device) return FALSE;
+  if (overlapped == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  start(*device);
   if (overlapped->Internal == STATUS_PENDING) {
     SetLastError(ERROR_IO_PENDING);
     return FALSE;
@@ -68,28 +79,16 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, LPSECURITY_AT
 
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
                      LPOVERLAPPED overlapped) {
-  if (bytesRead != nullptr) *bytesRead = 0;
-  auto device = FileOf(file);
-  if (!device) return FALSE;
-  if (overlapped == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  device->StartRead(overlapped, static_cast<BYTE*>(buffer), bytesToRead);
-  return StartOutcome(overlapped, bytesRead);
+  return StartOverlapped(file, overlapped, bytesRead, [&](DeviceFile& device) {
+    device.StartRead(overlapped, static_cast<BYTE*>(buffer), bytesToRead);
+  });
 }
 
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
                       LPOVERLAPPED overlapped) {
-  if (bytesWritten != nullptr) *bytesWritten = 0;
-  auto device = FileOf(file);
-  if (!device) return FALSE;
-  if (overlapped == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  device->StartWrite(overlapped, static_cast<const BYTE*>(buffer), bytesToWrite);
-  return StartOutcome(overlapped, bytesWritten);
+  return StartOverlapped(file, overlapped, bytesWritten, [&](DeviceFile& device) {
+    device.StartWrite(overlapped, static_cast<const BYTE*>(buffer), bytesToWrite);
+  });
 }
 
 BOOL WINAPI GetOverlappedResult(HANDLE file, LPOVERLAPPED overlapped, LPDWORD bytesTransferred,

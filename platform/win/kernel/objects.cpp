@@ -60,5 +60,6 @@ BOOL WINAPI CloseHandle(HANDLE object) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  removed->OnClose();
   return TRUE;
 }

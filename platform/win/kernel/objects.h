@@ -13,6 +13,8 @@ namespace win::kernel {
 class Object {
  public:
   virtual ~Object() = default;
+  // CloseHandle calls it as the handle goes away.
+  virtual void OnClose() {}
 };
 
 // Handle values are never reused, so a stale handle stays invalid.

@@ -1,0 +1,18 @@
+// An open /dev/hidrawN: non-blocking reads and writes of one report each, and
+// the share modes of the Windows open enforced among processes by advisory
+// flock on the node (shared holders take LOCK_SH, an exclusive one LOCK_EX).
+#pragma once
+
+#include <memory>
+
+#include "platform/devices/device_source.h"
+#include "platform/devices/hidraw/hidraw_nodes.h"
+
+namespace devices {
+
+// Opens `node` for reading and writing. On failure returns null and sets
+// `*error`: AccessDenied (no permission), SharingViolation (the lock is held
+// in a conflicting mode), NotFound (the node is gone) or Other.
+std::unique_ptr<HidConnection> OpenHidrawNode(const HidrawNode& node, bool shareReadWrite, OpenError* error);
+
+}  // namespace devices

@@ -1,0 +1,469 @@
+// The hidraw source against mock USB HID devices (umockdev): what enumeration
+// shows, opening with share modes, report I/O, unplugging, and the arrival and
+// removal notices.
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/devices/hidraw/hidraw_source.h"
+#include "tests/hidraw/hidraw_testbed.h"
+
+extern char** environ;
+
+namespace {
+
+using devices::DeviceEvent;
+using devices::DeviceEventKind;
+using devices::HidConnection;
+using devices::HidInterfaceInfo;
+using devices::IoStatus;
+using devices::Millis;
+using devices::Now;
+using devices::OpenError;
+using hidraw_test::Report;
+using hidraw_test::UsbDevice;
+
+// Long enough never to be reached when things work; waits end as soon as
+// what they wait for happens.
+constexpr Millis kPatience{5000};
+
+constexpr char kGuid[] = "#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+
+class HidrawSourceTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<HidConnection> Open(const std::string& name, bool share, OpenError* error = nullptr) {
+    OpenError ignored;
+    return source->Open(name, share, error ? error : &ignored);
+  }
+
+  std::string OnlyName() {
+    std::vector<HidInterfaceInfo> list = source->Enumerate();
+    EXPECT_EQ(list.size(), 1u);
+    return list.empty() ? std::string() : list[0].name;
+  }
+
+  // Collects notices until `count` have come.
+  std::vector<DeviceEvent> AwaitEvents(std::size_t count) {
+    std::vector<DeviceEvent> events;
+    const devices::TimePoint deadline = Now() + kPatience;
+    while (events.size() < count && Now() < deadline) {
+      pollfd p{source->EventFd(), POLLIN, 0};
+      ::poll(&p, 1, static_cast<int>(kPatience.count()));
+      for (DeviceEvent& event : source->TakeEvents()) events.push_back(std::move(event));
+    }
+    return events;
+  }
+
+  hidraw_test::Testbed bed;  // before the source: the source looks into it
+  std::unique_ptr<devices::DeviceSource> source = devices::CreateHidrawSource();
+};
+
+// A get frame of the two-step variant, sent as one report with id 0x3F.
+Report GetFrameReport() {
+  const std::uint8_t frame[13] = {'G', 'C', 'K', 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0x10};
+  Report report(64, 0);
+  report[0] = 0x3F;
+  report[1] = sizeof frame;
+  std::copy(std::begin(frame), std::end(frame), report.begin() + 2);
+  return report;
+}
+
+Report InputReport(std::uint8_t id, std::uint8_t marker) {
+  Report report(64, 0);
+  report[0] = id;
+  report[1] = 1;
+  report[2] = marker;
+  return report;
+}
+
+TEST_F(HidrawSourceTest, CompositeDeviceWithoutSerialShowsOneInterfaceNamePerInterface) {
+  bed.Plug({.interfaces = 2});
+
+  std::vector<HidInterfaceInfo> list = source->Enumerate();
+  ASSERT_EQ(list.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const HidInterfaceInfo& info = list[i];
+    const std::string& name = info.name;
+    EXPECT_EQ(name.substr(0, 8), "\\\\?\\hid#");
+    EXPECT_EQ(name.substr(8, 17), "vid_1a2b&pid_3c4d");
+    EXPECT_EQ(name.substr(25, 7), "&mi_0" + std::to_string(i) + "#");
+    EXPECT_TRUE(name.ends_with(kGuid));
+    EXPECT_EQ(std::count(name.begin(), name.end(), '#'), 3) << name;
+    EXPECT_EQ(name, [&] {
+      std::string lower = name;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return lower;
+    }());
+    EXPECT_EQ(info.vendorId, 0x1A2B);
+    EXPECT_EQ(info.productId, 0x3C4D);
+    EXPECT_EQ(info.versionNumber, 0x0100);
+    EXPECT_EQ(info.serialState, devices::SerialState::Present);
+    EXPECT_EQ(info.serial, u"");
+  }
+  EXPECT_NE(list[0].name, list[1].name);
+
+  bed.Plug({.serial = "LATER"});
+  std::vector<HidInterfaceInfo> again = source->Enumerate();
+  ASSERT_EQ(again.size(), 3u);
+  EXPECT_EQ(again[0].name, list[0].name) << "names stay while plugged";
+  EXPECT_EQ(again[1].name, list[1].name);
+}
+
+TEST_F(HidrawSourceTest, ListsDevicesInPlugOrderWithTheirSerials) {
+  bed.Plug({.serial = "A1"});
+  bed.Plug({.vendorId = 0x046D, .productId = 0xC52B, .serial = "OTHER"});
+  bed.Plug({.serial = "B2"});
+
+  std::vector<HidInterfaceInfo> list = source->Enumerate();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].serial, u"A1");
+  EXPECT_EQ(list[1].name.substr(8, 17), "vid_046d&pid_c52b");
+  EXPECT_EQ(list[2].serial, u"B2");
+  for (const HidInterfaceInfo& info : list) EXPECT_EQ(info.name.find("&mi_"), std::string::npos) << info.name;
+}
+
+// The kernel keeps at most 63 bytes of the serial in HID_UNIQ; Windows gives
+// the whole USB serial string.
+TEST_F(HidrawSourceTest, SerialsComeWholeAndAsUtf16) {
+  const std::string longAscii(100, 'S');
+  std::string longTwoByte;  // 80 bytes: the 63-byte cut splits a character
+  for (int i = 0; i < 40; ++i) longTwoByte += "\xC3\x9F";  // U+00DF
+  struct Case {
+    std::string serial;
+    std::u16string expected;
+  } cases[] = {
+      {"0123456789", u"0123456789"},
+      {longAscii, std::u16string(100, u'S')},
+      {"\xC5\xA0" "erial-\xE2\x82\xAC-\xF0\x9D\x84\x9E", u"\u0160erial-\u20AC-\U0001D11E"},
+      {longTwoByte, std::u16string(40, u'\u00DF')},
+  };
+  for (const Case& c : cases) bed.Plug({.serial = c.serial});
+
+  std::vector<HidInterfaceInfo> list = source->Enumerate();
+  ASSERT_EQ(list.size(), std::size(cases));
+  for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].serial, cases[i].expected) << "case " << i;
+}
+
+TEST_F(HidrawSourceTest, ReportLengthsComeFromTheReportDescriptor) {
+  bed.Plug({.descriptor = hidraw_test::VendorDescriptor(0x3F, 63, 63)});
+  bed.Plug({.descriptor = hidraw_test::VendorDescriptor(0x3F, 13, 0)});
+
+  std::vector<HidInterfaceInfo> list = source->Enumerate();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].inputReportLength, 64);
+  EXPECT_EQ(list[0].outputReportLength, 64);
+  EXPECT_EQ(list[1].inputReportLength, 14);
+  EXPECT_EQ(list[1].outputReportLength, 0);
+}
+
+TEST_F(HidrawSourceTest, RoundTripOfAFrameAnsweredByTheDevice) {
+  const int device = bed.Plug({});
+  Report reply = GetFrameReport();
+  reply[6] = 0x2C;  // the stored key
+  bed.End(device).Answer([reply](const Report&) { return std::vector<Report>{reply}; });
+  auto connection = Open(OnlyName(), true);
+  ASSERT_TRUE(connection);
+  EXPECT_TRUE(source->Wait(*connection, true, Now() + kPatience));
+
+  const Report request = GetFrameReport();
+  ASSERT_EQ(connection->WriteReport(request.data(), request.size()), IoStatus::Done);
+  ASSERT_TRUE(source->Wait(*connection, false, Now() + kPatience));
+  Report got(64);
+  std::size_t length = 0;
+  ASSERT_EQ(connection->ReadReport(got.data(), got.size(), &length), IoStatus::Done);
+
+  EXPECT_EQ(length, 64u);
+  EXPECT_EQ(got, reply);
+  EXPECT_EQ(bed.End(device).Received(), std::vector<Report>{request});
+}
+
+TEST_F(HidrawSourceTest, ReadTimesOutWhileTheDeviceIsSilent) {
+  bed.Plug({});
+  auto connection = Open(OnlyName(), true);
+  ASSERT_TRUE(connection);
+
+  const devices::TimePoint start = Now();
+  EXPECT_FALSE(source->Wait(*connection, false, start + Millis(50)));
+  EXPECT_GE(Now() - start, Millis(50));
+  std::uint8_t buffer[64];
+  std::size_t got = 1;
+  EXPECT_EQ(connection->ReadReport(buffer, sizeof buffer, &got), IoStatus::WouldBlock);
+  EXPECT_EQ(got, 0u);
+}
+
+TEST_F(HidrawSourceTest, QueuedReportsComeOneAtATimeAndFlushDropsTheRest) {
+  const int device = bed.Plug({});
+  auto connection = Open(OnlyName(), true);
+  ASSERT_TRUE(connection);
+  Report burst;  // one write, so that all three arrive together
+  for (std::uint8_t marker : {1, 2, 3}) {
+    Report report = InputReport(0x3F, marker);
+    burst.insert(burst.end(), report.begin(), report.end());
+  }
+  bed.End(device).Send(burst);
+
+  ASSERT_TRUE(source->Wait(*connection, false, Now() + kPatience));
+  Report got(64);
+  std::size_t length = 0;
+  ASSERT_EQ(connection->ReadReport(got.data(), got.size(), &length), IoStatus::Done);
+  EXPECT_EQ(got, InputReport(0x3F, 1));
+  EXPECT_TRUE(connection->FlushInput());
+  EXPECT_FALSE(connection->Readable());
+}
+
+TEST_F(HidrawSourceTest, ReportsWithoutIdsGetTheZeroIdByteInFront) {
+  const int device = bed.Plug({.descriptor = hidraw_test::VendorDescriptor(0, 8, 8)});
+  auto connection = Open(OnlyName(), true);
+  ASSERT_TRUE(connection);
+  EXPECT_EQ(connection->Info().inputReportLength, 9);
+  bed.End(device).Send({1, 2, 3, 4, 5, 6, 7, 8});
+
+  ASSERT_TRUE(source->Wait(*connection, false, Now() + kPatience));
+  Report got(9);
+  std::size_t length = 0;
+  ASSERT_EQ(connection->ReadReport(got.data(), got.size(), &length), IoStatus::Done);
+  EXPECT_EQ(length, 9u);
+  EXPECT_EQ(got, (Report{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+// Returns once thread `tid` blocks in poll(), or false at `deadline`.
+bool AwaitBlockedInPoll(pid_t tid, devices::TimePoint deadline) {
+  const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+  while (Now() < deadline) {
+    long call = -1;  // the file says "running" while the thread runs
+    std::ifstream(path) >> call;
+    if (call == SYS_ppoll || call == SYS_poll) return true;
+    std::this_thread::yield();
+  }
+  return false;
+}
+
+TEST_F(HidrawSourceTest, UnplugWhileAReadWaitsEndsTheWaitAndEveryLaterCallSaysGone) {
+  const int device = bed.Plug({});
+  const std::string name = OnlyName();
+  auto connection = Open(name, true);
+  ASSERT_TRUE(connection);
+
+  const pid_t reader = ::gettid();
+  bool unpluggedWhileWaiting = false;
+  std::thread unplug([&] {
+    unpluggedWhileWaiting = AwaitBlockedInPoll(reader, Now() + kPatience);
+    bed.End(device).HangUp();
+  });
+  const bool woke = source->Wait(*connection, false, Now() + 2 * kPatience);
+  unplug.join();
+  EXPECT_TRUE(unpluggedWhileWaiting);
+  ASSERT_TRUE(woke);
+
+  std::uint8_t buffer[64];
+  std::size_t got = 0;
+  EXPECT_EQ(connection->ReadReport(buffer, sizeof buffer, &got), IoStatus::Gone);
+  const Report request = GetFrameReport();
+  EXPECT_EQ(connection->WriteReport(request.data(), request.size()), IoStatus::Gone);
+  EXPECT_EQ(connection->ReadReport(buffer, sizeof buffer, &got), IoStatus::Gone);
+  EXPECT_TRUE(connection->Readable());
+  EXPECT_FALSE(connection->FlushInput());
+
+  bed.Unplug(device);
+  OpenError error = OpenError::None;
+  EXPECT_FALSE(Open(name, true, &error));
+  EXPECT_EQ(error, OpenError::NotFound);
+}
+
+TEST_F(HidrawSourceTest, UnknownInterfaceIsNotFound) {
+  bed.Plug({});
+  OpenError error = OpenError::None;
+  EXPECT_FALSE(Open("\\\\?\\hid#vid_1a2b&pid_3c4d#none#{4d1e55b2-f16f-11cf-88cb-001111000030}", true, &error));
+  EXPECT_EQ(error, OpenError::NotFound);
+}
+
+// Like Windows handles, two opens in one process meet each other's share mode.
+TEST_F(HidrawSourceTest, ShareModesHoldBetweenConnectionsOfOneProcess) {
+  bed.Plug({});
+  const std::string name = OnlyName();
+  auto first = Open(name, false);
+  ASSERT_TRUE(first);
+  OpenError error = OpenError::None;
+  EXPECT_FALSE(Open(name, true, &error));
+  EXPECT_EQ(error, OpenError::SharingViolation);
+
+  first.reset();
+  EXPECT_TRUE(Open(name, false));
+}
+
+// Another process that holds the interface, through the same source.
+class Holder {
+ public:
+  Holder(const std::string& name, bool share) {
+    int toChild[2], fromChild[2];
+    if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+    const char* argv[] = {HIDRAW_HOLDER, name.c_str(), share ? "shared" : "exclusive", nullptr};
+    if (posix_spawn(&pid_, HIDRAW_HOLDER, &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    input_ = toChild[1];
+    output_ = fromChild[0];
+  }
+
+  ~Holder() {
+    if (input_ >= 0) ::close(input_);  // tells it to end
+    if (pid_ > 0) {
+      // Its output closes when it ends; if it does not, it is made to.
+      pollfd p{output_, POLLIN, 0};
+      while (::poll(&p, 1, static_cast<int>(kPatience.count())) > 0) {
+        char scratch[64];
+        if (::read(output_, scratch, sizeof scratch) <= 0) break;
+      }
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (output_ >= 0) ::close(output_);
+  }
+
+  // "held" or "refused"; empty when it said nothing in time.
+  std::string Answer() {
+    std::string line;
+    pollfd p{output_, POLLIN, 0};
+    while (!line.ends_with('\n') && ::poll(&p, 1, static_cast<int>(kPatience.count())) > 0) {
+      char c;
+      if (::read(output_, &c, 1) != 1) break;
+      line += c;
+    }
+    if (line.ends_with('\n')) line.pop_back();
+    return line;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+};
+
+TEST_F(HidrawSourceTest, AnotherProcessHoldingTheNodeEnforcesShareModes) {
+  bed.Plug({});
+  const std::string name = OnlyName();
+  struct Case {
+    bool holderShares;
+    bool weShare;
+    OpenError expected;
+  } cases[] = {
+      {false, true, OpenError::SharingViolation},
+      {false, false, OpenError::SharingViolation},
+      {true, false, OpenError::SharingViolation},
+      {true, true, OpenError::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "holder shares " << c.holderShares << ", we share " << c.weShare);
+    Holder holder(name, c.holderShares);
+    ASSERT_EQ(holder.Answer(), "held");
+    OpenError error = OpenError::Other;
+    auto connection = Open(name, c.weShare, &error);
+    EXPECT_EQ(error, c.expected);
+    EXPECT_EQ(connection != nullptr, c.expected == OpenError::None);
+  }
+  EXPECT_TRUE(Open(name, false)) << "free again once the holder has ended";
+}
+
+TEST_F(HidrawSourceTest, ArrivalAndRemovalNoticesCarryTheInterfaceNames) {
+  ASSERT_GE(source->EventFd(), 0);
+  const int device = bed.Plug({.interfaces = 2});
+
+  std::vector<DeviceEvent> arrivals = AwaitEvents(2);
+  std::vector<HidInterfaceInfo> list = source->Enumerate();
+  ASSERT_EQ(arrivals.size(), 2u);
+  ASSERT_EQ(list.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(arrivals[i].kind, DeviceEventKind::Arrival);
+    EXPECT_EQ(arrivals[i].name, list[i].name);
+  }
+
+  bed.Unplug(device);
+  std::vector<DeviceEvent> removals = AwaitEvents(2);
+  ASSERT_EQ(removals.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(removals[i].kind, DeviceEventKind::Removal);
+    EXPECT_EQ(removals[i].name, list[i].name);
+  }
+  EXPECT_TRUE(source->Enumerate().empty());
+}
+
+// Enumeration looks at udev's news before it trusts its last scan; the notices
+// it saw wait for the message loop, and the loop's descriptor says so.
+TEST_F(HidrawSourceTest, EnumerationSeesAnArrivalBeforeTheNoticeIsTaken) {
+  EXPECT_TRUE(source->Enumerate().empty());
+  bed.Plug({.serial = "NEW"});
+  pollfd p{source->EventFd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, static_cast<int>(kPatience.count())), 1);
+
+  std::vector<HidInterfaceInfo> list = source->Enumerate();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].serial, u"NEW");
+  EXPECT_EQ(::poll(&p, 1, 0), 1) << "the notice still waits";
+  std::vector<DeviceEvent> events = source->TakeEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].name, list[0].name);
+  EXPECT_EQ(::poll(&p, 1, 0), 0);
+}
+
+// Root passes every permission check; without the two override capabilities
+// in its effective set, this thread meets the node's mode like any user.
+class WithoutPermissionOverride {
+ public:
+  WithoutPermissionOverride() {
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    active_ = syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~WithoutPermissionOverride() {
+    if (active_) syscall(SYS_capset, &header_, saved_);
+  }
+  bool active() const { return active_; }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool active_ = false;
+};
+
+TEST_F(HidrawSourceTest, InaccessibleNodeIsListedButAccessIsDenied) {
+  const int device = bed.Plug({});
+  // The node goes away with the testbed, its mode with it.
+  ASSERT_EQ(::chmod(bed.NodeFile(device).c_str(), 0), 0);
+  const std::string name = OnlyName();
+
+  WithoutPermissionOverride asUser;
+  if (!asUser.active()) GTEST_SKIP() << "cannot drop the permission override";
+  OpenError error = OpenError::None;
+  EXPECT_FALSE(Open(name, true, &error));
+  EXPECT_EQ(error, OpenError::AccessDenied);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!hidraw_test::UnderUmockdev()) {
+    std::fprintf(stderr, "needs umockdev: run under umockdev-wrapper\n");
+    return 77;
+  }
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,234 @@
+#include "tests/hidraw/hidraw_testbed.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace hidraw_test {
+namespace {
+
+constexpr char kController[] = "/devices/pci0000:00/0000:00:14.0";
+// Nine ports per bus keep the sysfs paths, and so the enumeration order, in
+// the order of plugging.
+constexpr int kPortsPerBus = 9;
+constexpr int kMaxDevices = kPortsPerBus * 9;
+// The kernel copies the USB serial into a 64-byte HID_UNIQ field, whole
+// characters only.
+constexpr std::size_t kUniqBytes = 63;
+
+std::string UniqOf(const std::string& serial) {
+  if (serial.size() <= kUniqBytes) return serial;
+  std::size_t end = kUniqBytes;
+  while (end > 0 && (static_cast<unsigned char>(serial[end]) & 0xC0) == 0x80) --end;
+  return serial.substr(0, end);
+}
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+  std::string text;
+  char digits[3];
+  for (std::uint8_t b : bytes) {
+    std::snprintf(digits, sizeof digits, "%02X", b);
+    text += digits;
+  }
+  return text;
+}
+
+std::string Format(const char* format, auto... args) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+void WriteAll(int fd, const Report& report) {
+  std::size_t done = 0;
+  while (done < report.size()) {
+    ssize_t n = ::write(fd, report.data() + done, report.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // hung up: the report is lost, as on a real unplug
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+bool UnderUmockdev() {
+  const char* preload = std::getenv("LD_PRELOAD");
+  return preload != nullptr && std::strstr(preload, "libumockdev-preload") != nullptr;
+}
+
+std::vector<std::uint8_t> VendorDescriptor(std::uint8_t reportId, int inputBytes, int outputBytes) {
+  std::vector<std::uint8_t> d;
+  auto item = [&d](std::initializer_list<std::uint8_t> bytes) {
+    for (std::uint8_t b : bytes) d.push_back(b);
+  };
+  item({0x06, 0x00, 0xFF});                          // Usage Page (Vendor 0xFF00)
+  item({0x09, 0x01});                                // Usage (1)
+  item({0xA1, 0x01});                                // Collection (Application)
+  if (reportId != 0) item({0x85, reportId});         // Report ID
+  item({0x15, 0x00});                                // Logical Minimum (0)
+  item({0x26, 0xFF, 0x00});                          // Logical Maximum (255)
+  item({0x75, 0x08});                                // Report Size (8)
+  if (inputBytes > 0) {
+    item({0x09, 0x01, 0x95, static_cast<std::uint8_t>(inputBytes), 0x81, 0x02});  // Usage, Report Count, Input
+  }
+  if (outputBytes > 0) {
+    item({0x09, 0x02, 0x95, static_cast<std::uint8_t>(outputBytes), 0x91, 0x02});  // Usage, Report Count, Output
+  }
+  item({0xC0});  // End Collection
+  return d;
+}
+
+void DeviceEnd::Answer(Firmware firmware) {
+  std::lock_guard lock(mutex_);
+  firmware_ = std::move(firmware);
+}
+
+void DeviceEnd::Send(const Report& report) {
+  std::lock_guard lock(mutex_);
+  WriteAll(deviceFd_, report);
+}
+
+std::vector<Report> DeviceEnd::Received() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+void DeviceEnd::HangUp() {
+  std::lock_guard lock(mutex_);
+  gone_ = true;
+  // Closing the testbed's end of the node hangs it up; /dev/null takes over
+  // the descriptor number, which the testbed still owns and closes later.
+  int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null >= 0) {
+    ::dup2(null, deviceFd_);
+    ::close(null);
+  }
+}
+
+long DeviceEnd::Take(const Report& report, int* error) {
+  Firmware firmware;
+  {
+    std::lock_guard lock(mutex_);
+    if (gone_) {
+      *error = ENODEV;
+      return -1;
+    }
+    received_.push_back(report);
+    firmware = firmware_;
+  }
+  if (firmware) {
+    for (const Report& reply : firmware(report)) Send(reply);
+  }
+  *error = 0;
+  return static_cast<long>(report.size());
+}
+
+// Runs on the testbed's worker thread for every write() to a node.
+gboolean Testbed::OnWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer end) {
+  UMockdevIoctlData* data = umockdev_ioctl_client_get_arg(client);
+  Report report(data->data, data->data + data->data_len);
+  int error = 0;
+  long result = static_cast<DeviceEnd*>(end)->Take(report, &error);
+  umockdev_ioctl_client_complete(client, result, error);
+  return TRUE;
+}
+
+Testbed::Testbed() : testbed_(umockdev_testbed_new()) {}
+
+Testbed::~Testbed() {
+  // This umockdev keeps the device ends of the nodes open past the testbed's
+  // end; hanging them up returns their ptys to the system.
+  for (Plugged& device : devices_) {
+    for (Node& node : device.nodes) node.end->HangUp();
+  }
+  g_object_unref(testbed_);
+  for (Plugged& device : devices_) {
+    for (Node& node : device.nodes) g_object_unref(node.handler);
+  }
+}
+
+int Testbed::Plug(const UsbDevice& device) {
+  const int index = static_cast<int>(devices_.size());
+  if (index >= kMaxDevices) throw std::length_error("testbed: out of USB ports");
+  const int bus = 1 + index / kPortsPerBus;
+  const int port = 1 + index % kPortsPerBus;
+
+  Plugged plugged;
+  plugged.syspath = Format("%s/usb%d/%d-%d", kController, bus, bus, port);
+  std::string description = Format(
+      "P: %s\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n"
+      "A: idVendor=%04x\nA: idProduct=%04x\nA: bcdDevice=%04x\nA: bNumInterfaces=%2d\n",
+      plugged.syspath.c_str(), device.vendorId, device.productId, device.bcdDevice, device.interfaces);
+  if (!device.serial.empty()) description += "A: serial=" + device.serial + "\n";
+  description += "\n";
+
+  const std::string uniq = UniqOf(device.serial);
+  for (int i = 0; i < device.interfaces; ++i) {
+    const std::string interfacePath = Format("%s/%d-%d:1.%d", plugged.syspath.c_str(), bus, port, i);
+    const std::string hidPath =
+        Format("%s/0003:%04X:%04X.%04X", interfacePath.c_str(), device.vendorId, device.productId, nextHid_++);
+    const int minor = nextHidraw_++;
+    Node node;
+    node.syspath = Format("%s/hidraw/hidraw%d", hidPath.c_str(), minor);
+    node.devnode = Format("/dev/hidraw%d", minor);
+    description += Format("P: %s\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nA: bInterfaceNumber=%02x\n"
+                          "A: bInterfaceClass=03\n\n",
+                          interfacePath.c_str(), i);
+    description += Format("P: %s\nE: SUBSYSTEM=hid\nE: HID_ID=0003:%08X:%08X\nE: HID_NAME=Mock %04X:%04X\n",
+                          hidPath.c_str(), device.vendorId, device.productId, device.vendorId, device.productId);
+    description += "E: HID_UNIQ=" + uniq + "\n";
+    description += "H: report_descriptor=" + Hex(device.descriptor) + "\n\n";
+    description += Format("P: %s\nN: hidraw%d\nE: SUBSYSTEM=hidraw\nE: DEVNAME=%s\nE: MAJOR=240\nE: MINOR=%d\n\n",
+                          node.syspath.c_str(), minor, node.devnode.c_str(), minor);
+    plugged.nodes.push_back(std::move(node));
+  }
+
+  GError* error = nullptr;
+  if (!umockdev_testbed_add_from_string(testbed_, description.c_str(), &error)) {
+    std::string message = error->message;
+    g_error_free(error);
+    throw std::runtime_error("testbed: " + message);
+  }
+  for (Node& node : plugged.nodes) {
+    node.end = std::make_unique<DeviceEnd>();
+    node.end->deviceFd_ = umockdev_testbed_get_dev_fd(testbed_, node.devnode.c_str());
+    node.handler = umockdev_ioctl_base_new();
+    g_signal_connect(node.handler, "handle-write", G_CALLBACK(&Testbed::OnWrite), node.end.get());
+    if (!umockdev_testbed_attach_ioctl(testbed_, node.devnode.c_str(), node.handler, &error)) {
+      std::string message = error->message;
+      g_error_free(error);
+      throw std::runtime_error("testbed: " + message);
+    }
+  }
+  devices_.push_back(std::move(plugged));
+  return index;
+}
+
+void Testbed::Unplug(int device) {
+  Plugged& plugged = devices_.at(static_cast<std::size_t>(device));
+  for (Node& node : plugged.nodes) {
+    umockdev_testbed_uevent(testbed_, ("/sys" + node.syspath).c_str(), "remove");
+    node.end->HangUp();
+  }
+  umockdev_testbed_remove_device(testbed_, ("/sys" + plugged.syspath).c_str());
+}
+
+DeviceEnd& Testbed::End(int device, int interfaceNumber) {
+  return *devices_.at(static_cast<std::size_t>(device)).nodes.at(static_cast<std::size_t>(interfaceNumber)).end;
+}
+
+std::string Testbed::NodeFile(int device, int interfaceNumber) const {
+  const Node& node =
+      devices_.at(static_cast<std::size_t>(device)).nodes.at(static_cast<std::size_t>(interfaceNumber));
+  gchar* root = umockdev_testbed_get_root_dir(testbed_);
+  std::string file = std::string(root) + node.devnode;
+  g_free(root);
+  return file;
+}
+
+}  // namespace hidraw_test
