@@ -34,8 +34,10 @@ constexpr auto kCreatorTurnLimit = 5s;
 class Mutex final : public win::kernel::Object {
  public:
   Mutex() = default;
-  Mutex(std::string name, int existenceFd) : name_(std::move(name)), existenceFd_(existenceFd) {}
-  ~Mutex() override;
+  explicit Mutex(int existenceFd) : existenceFd_(existenceFd) {}
+  ~Mutex() override {
+    if (existenceFd_ >= 0) close(existenceFd_);
+  }
 
   void TakeOwnership() {
     owner_ = std::this_thread::get_id();
@@ -49,22 +51,17 @@ class Mutex final : public win::kernel::Object {
   }
 
  private:
-  std::string name_;
-  int existenceFd_ = -1;
+  int existenceFd_ = -1;  // holds the shared flock of a named mutex
   std::thread::id owner_;
   unsigned recursion_ = 0;
 };
 
+// The process's named mutexes. An entry outlives its object and counts as
+// absent then: a mutex may be destroyed with the handle table at exit, when
+// this map may be gone already.
 std::map<std::string, std::weak_ptr<Mutex>>& NamedMutexes() {
   static std::map<std::string, std::weak_ptr<Mutex>> named;
   return named;
-}
-
-Mutex::~Mutex() {
-  if (existenceFd_ < 0) return;
-  close(existenceFd_);
-  auto& named = NamedMutexes();
-  if (auto it = named.find(name_); it != named.end() && it->second.expired()) named.erase(it);
 }
 
 // Object names may hold any byte; only letters, digits, '-' and '_' pass
@@ -163,7 +160,7 @@ HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name
     SetLastError(existence.error);
     return nullptr;
   }
-  auto mutex = std::make_shared<Mutex>(name, existence.fd);
+  auto mutex = std::make_shared<Mutex>(existence.fd);
   named[name] = mutex;
   if (existence.created && initialOwner) mutex->TakeOwnership();
   SetLastError(existence.created ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS);
