@@ -101,3 +101,18 @@ typedef struct _OSVERSIONINFOA {
 // current Windows reports to a program that declares no compatibility. It is
 // no NT 5.x system, whose HID input buffers programs used to enlarge.
 BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA versionInformation);
+
+// ---- Mutexes ----------------------------------------------------------------
+// A named mutex is shared by the processes of this user's login session; the
+// name is only a name, never a path. The object exists as long as any process
+// holds a handle to it. Creating it while it exists gives a handle to the
+// existing object, ignores `initialOwner` and leaves ERROR_ALREADY_EXISTS as
+// the last error; a new object leaves 0. Ownership belongs to a thread and is
+// only taken at creation here: no wait function takes a mutex.
+#define ERROR_ALREADY_EXISTS 183
+#define ERROR_FILENAME_EXCED_RANGE 206
+#define ERROR_NOT_OWNER 288
+
+HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES mutexAttributes, BOOL initialOwner, LPCSTR name);
+// FALSE with ERROR_NOT_OWNER when the calling thread does not own the mutex.
+BOOL WINAPI ReleaseMutex(HANDLE mutex);

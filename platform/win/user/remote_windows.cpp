@@ -1,0 +1,105 @@
+// The asking side of the window search: finding a window of another process
+// and the calls on its handle.
+#include "platform/win/user/remote_windows.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "platform/win/kernel.h"
+#include "platform/win/kernel/session_directory.h"
+#include "platform/win/user/remote_windows_protocol.h"
+
+namespace win::user {
+namespace {
+
+// A remote handle: bit 62, the process id above bit 32 and the process's own
+// handle below. Process ids take at most 22 bits.
+static_assert(sizeof(std::uintptr_t) == 8, "remote handles need 64-bit handle values");
+constexpr std::uintptr_t kRemoteTag = std::uintptr_t{1} << 62;
+constexpr std::uintptr_t kTagBits = std::uintptr_t{3} << 62;
+
+struct RemoteWindow {
+  pid_t pid;
+  std::uint32_t window;
+};
+
+HWND HandleOf(pid_t pid, std::uint64_t window) {
+  if (pid <= 0 || window == 0 || window > UINT32_MAX) return nullptr;
+  return reinterpret_cast<HWND>(kRemoteTag | (static_cast<std::uintptr_t>(pid) << 32) | window);
+}
+
+std::optional<RemoteWindow> Split(HWND hwnd) {
+  auto value = reinterpret_cast<std::uintptr_t>(hwnd);
+  RemoteWindow remote{static_cast<pid_t>((value & ~kTagBits) >> 32),
+                      static_cast<std::uint32_t>(value)};
+  if ((value & kTagBits) != kRemoteTag || remote.pid == 0 || remote.window == 0) return std::nullopt;
+  return remote;
+}
+
+// The answer of the window's process to a request about that window.
+std::optional<std::uint64_t> Ask(HWND hwnd, peer::Op op, int argument = 0) {
+  std::optional<RemoteWindow> remote = Split(hwnd);
+  std::optional<std::string> dir = kernel::SessionDirectory();
+  std::optional<std::uint64_t> answer;
+  if (remote && dir) {
+    peer::Request request;
+    request.op = op;
+    request.window = remote->window;
+    request.argument = argument;
+    answer = peer::Exchange(peer::SocketPath(*dir, remote->pid), request);
+  }
+  if (!answer) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return answer;
+}
+
+BOOL AskWhether(HWND hwnd, peer::Op op, int argument = 0) {
+  std::optional<std::uint64_t> answer = Ask(hwnd, op, argument);
+  return answer && *answer != 0 ? TRUE : FALSE;
+}
+
+}  // namespace
+
+bool IsRemoteWindow(HWND hwnd) { return Split(hwnd).has_value(); }
+
+HWND FindRemoteWindow(LPCSTR className, LPCSTR windowName) {
+  // A class given as an atom means nothing to another process.
+  if (className != nullptr && (reinterpret_cast<std::uintptr_t>(className) >> 16) == 0) return nullptr;
+  std::optional<std::string> dir = kernel::SessionDirectory();
+  if (!dir) return nullptr;
+  peer::Request request;
+  request.op = peer::Op::Find;
+  if (className != nullptr) request.className = className;
+  if (windowName != nullptr) request.title = windowName;
+  for (pid_t pid : peer::PeersIn(*dir)) {
+    if (pid == getpid()) continue;
+    std::string path = peer::SocketPath(*dir, pid);
+    if (kill(pid, 0) != 0 && errno == ESRCH) {
+      unlink(path.c_str());
+      continue;
+    }
+    std::optional<std::uint64_t> found = peer::Exchange(path, request);
+    if (found && *found != 0) return HandleOf(pid, *found);
+  }
+  return nullptr;
+}
+
+HWND RemoteGetLastActivePopup(HWND hwnd) {
+  std::optional<std::uint64_t> popup = Ask(hwnd, peer::Op::LastActivePopup);
+  return popup ? HandleOf(Split(hwnd)->pid, *popup) : nullptr;
+}
+
+BOOL RemoteIsIconic(HWND hwnd) { return AskWhether(hwnd, peer::Op::IsIconic); }
+
+BOOL RemoteShowWindow(HWND hwnd, int command) {
+  return AskWhether(hwnd, peer::Op::ShowWindow, command);
+}
+
+BOOL RemoteSetForegroundWindow(HWND hwnd) {
+  return AskWhether(hwnd, peer::Op::SetForeground);
+}
+
+}  // namespace win::user

@@ -1,0 +1,62 @@
+// The window search across the processes of this user's login session.
+//
+// Each process with top-level windows answers requests about them on a Unix
+// socket in the session directory. FindWindowA looks among the process's own
+// windows first and then asks the other processes. A window found elsewhere
+// gets a handle that names its process and its handle there (bit 62 set,
+// which no local handle has); the calls on such a handle become requests to
+// that process, which carries them out on its own thread when its message
+// loop serves them, for callers of its own user only. Internal to platform/win.
+#pragma once
+
+#include "platform/win/windef.h"
+
+namespace win::user {
+
+// ---- Asking other processes ------------------------------------------------
+// Each request waits at most two seconds for its answer; a process that does
+// not answer in time counts as having no such window.
+
+bool IsRemoteWindow(HWND hwnd);
+
+// A top-level window of another process, by class (NULL: any) and exact title
+// (NULL: any), as that process's own search finds it; NULL when none has one.
+// Processes are asked in the order of their ids; sockets left by processes
+// that no longer run are removed.
+HWND FindRemoteWindow(LPCSTR className, LPCSTR windowName);
+
+// The calls of winuser.h on a window of another process. When the process
+// cannot be reached they fail with ERROR_INVALID_WINDOW_HANDLE (NULL or FALSE).
+HWND RemoteGetLastActivePopup(HWND hwnd);
+BOOL RemoteIsIconic(HWND hwnd);
+BOOL RemoteShowWindow(HWND hwnd, int command);
+BOOL RemoteSetForegroundWindow(HWND hwnd);
+
+// ---- Answering other processes ---------------------------------------------
+
+// What the answers need of this process's own window system. Handles given to
+// and returned by these calls are local ones, which must fit in 32 bits.
+struct LocalWindowCalls {
+  // FindWindowA among this process's own top-level windows only.
+  HWND(WINAPI* findWindow)(LPCSTR className, LPCSTR windowName);
+  HWND(WINAPI* getLastActivePopup)(HWND hwnd);
+  BOOL(WINAPI* isIconic)(HWND hwnd);
+  BOOL(WINAPI* showWindow)(HWND hwnd, int command);
+  BOOL(WINAPI* setForegroundWindow)(HWND hwnd);
+};
+
+// Opens this process's socket (or keeps the open one) and answers through
+// `calls` from then on; false when the session directory or the socket cannot
+// be had. The socket is removed by StopAnsweringPeers or when the process
+// exits.
+bool AnswerPeers(const LocalWindowCalls& calls);
+void StopAnsweringPeers();
+
+// The descriptor that becomes readable when requests wait (-1 when not
+// answering), for the message loop's wait; and the call that answers every
+// waiting request, on the calling thread. Each request is given at most half a
+// second to arrive once its caller is accepted.
+int PeerRequestFd();
+void ServePeerRequests();
+
+}  // namespace win::user
