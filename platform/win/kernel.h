@@ -109,9 +109,6 @@ BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA versionInformation);
 // existing object, ignores `initialOwner` and leaves ERROR_ALREADY_EXISTS as
 // the last error; a new object leaves 0. Ownership belongs to a thread and is
 // only taken at creation here: no wait function takes a mutex.
-#define ERROR_ALREADY_EXISTS 183
-#define ERROR_FILENAME_EXCED_RANGE 206
-#define ERROR_NOT_OWNER 288
 
 HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES mutexAttributes, BOOL initialOwner, LPCSTR name);
 // FALSE with ERROR_NOT_OWNER when the calling thread does not own the mutex.
