@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/user/remote_windows.h"
 #include "tests/afx/form_dialog.h"
 
 namespace afxtest {
@@ -169,7 +170,7 @@ TEST_F(DialogTest, NestedDialogDrivenByTheScriptWhileDeviceNoticesReachTheOuterD
 TEST_F(DialogTest, MissingTemplateGivesMinusOneAndShowsNothing) {
   CFormDlg missing(999);
   EXPECT_EQ(missing.DoModal(), -1);
-  EXPECT_EQ(::FindWindowA(nullptr, nullptr), nullptr);
+  EXPECT_EQ(win::user::FindLocalWindow(nullptr, nullptr), nullptr);
 }
 
 TEST_F(DialogTest, SystemMenuCommandsReachTheHandlerAndTheDefaultProcessing) {

@@ -13,6 +13,7 @@
 #include "app/quillon_dlg.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/win/device_notice_pump.h"
+#include "platform/win/user/remote_windows.h"
 #include "res/quillon_resources.h"
 #include "sim/capture_key_firmware.h"
 #include "tests/app/device_list_file.h"
@@ -66,7 +67,8 @@ class MainDialogTest : public SimSourceTest {
   }
 
   void TearDown() override {
-    while (HWND hwnd = FindWindowA(nullptr, nullptr)) DestroyWindow(hwnd);
+    // Only this process's windows: other test programs may run beside it.
+    while (HWND hwnd = win::user::FindLocalWindow(nullptr, nullptr)) DestroyWindow(hwnd);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }

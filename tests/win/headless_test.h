@@ -11,6 +11,7 @@
 #include "platform/devices/clock.h"
 #include "platform/devices/device_source.h"
 #include "platform/display/headless/headless_display.h"
+#include "platform/win/user/remote_windows.h"
 #include "platform/win/winuser.h"
 
 namespace wintest {
@@ -51,7 +52,8 @@ class HeadlessTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    while (HWND hwnd = FindWindowA(nullptr, nullptr)) DestroyWindow(hwnd);
+    // Only this process's windows: other test programs may run beside it.
+    while (HWND hwnd = win::user::FindLocalWindow(nullptr, nullptr)) DestroyWindow(hwnd);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }

@@ -5,6 +5,7 @@
 // last.
 #include <algorithm>
 
+#include "platform/win/user/remote_windows.h"
 #include "platform/win/user/user_state.h"
 
 namespace win::user {
@@ -122,6 +123,7 @@ HWND WINAPI SetActiveWindow(HWND hwnd) {
 HWND WINAPI GetForegroundWindow() { return State().active; }
 
 BOOL WINAPI SetForegroundWindow(HWND hwnd) {
+  if (IsRemoteWindow(hwnd)) return RemoteSetForegroundWindow(hwnd);
   Window* w = Find(hwnd);
   if (w == nullptr || !IsTopLevel(*w)) return FALSE;
   ActivateWindow(hwnd);
@@ -130,6 +132,7 @@ BOOL WINAPI SetForegroundWindow(HWND hwnd) {
 }
 
 HWND WINAPI GetLastActivePopup(HWND hwnd) {
+  if (IsRemoteWindow(hwnd)) return RemoteGetLastActivePopup(hwnd);
   Window* w = Find(hwnd);
   if (w == nullptr) return nullptr;
   HWND popup = w->lastActivePopup;

@@ -1,15 +1,75 @@
 // The message queue: posted messages, the quit message, paint requests, and
 // the wait for input, during which device notices are delivered and the
 // display driver feeds the user's input.
+#include <sys/epoll.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 #include "platform/devices/clock.h"
 #include "platform/win/device_notice_pump.h"
 #include "platform/win/kernel.h"
+#include "platform/win/user/remote_windows.h"
 #include "platform/win/user/user_state.h"
 
 namespace win::user {
 namespace {
+
+// The display driver's wait watches one descriptor, while the queue has two
+// sources besides the user's input: device notices and other processes'
+// window requests. This gathers them into an epoll descriptor that is
+// readable while any of them is.
+class InputWatch {
+ public:
+  ~InputWatch() {
+    if (epoll_ >= 0) close(epoll_);
+  }
+
+  // The descriptor to wait on for `fds` (entries of -1 are left out); -1 when
+  // there is none to watch.
+  int Gather(std::initializer_list<int> fds) {
+    std::vector<int> wanted;
+    for (int fd : fds) {
+      if (fd >= 0) wanted.push_back(fd);
+    }
+    if (epoll_ < 0) epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    if (epoll_ < 0) return wanted.empty() ? -1 : wanted.front();
+    for (int fd : watched_) {
+      if (std::find(wanted.begin(), wanted.end(), fd) == wanted.end()) {
+        epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+      }
+    }
+    // Added on every wait: a descriptor closed since the last one has left the
+    // set by itself, and its number may name another file now (EEXIST when
+    // nothing changed).
+    for (int fd : wanted) {
+      epoll_event event{};
+      event.events = EPOLLIN;
+      event.data.fd = fd;
+      epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
+    }
+    watched_ = wanted;
+    return wanted.empty() ? -1 : epoll_;
+  }
+
+ private:
+  int epoll_ = -1;
+  std::vector<int> watched_;
+};
+
+int InputFd() {
+  static InputWatch watch;
+  return watch.Gather({win::DeviceNoticeFd(), PeerRequestFd()});
+}
+
+// What arrived from outside the queue: device notices for the registered
+// windows, and other processes' requests about this process's windows.
+void TakeOutsideInput() {
+  win::DeliverDeviceNotices();
+  ServePeerRequests();
+}
 
 bool InFilter(const MSG& m, HWND hwnd, UINT filterMin, UINT filterMax) {
   if (hwnd != nullptr && m.hwnd != hwnd && !IsChild(hwnd, m.hwnd)) return false;
@@ -108,13 +168,12 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, U
 }
 
 BOOL WINAPI WaitMessage() {
-  win::DeliverDeviceNotices();
+  TakeOutsideInput();
   devices::RunDue();
   if (QueueHasWork()) return TRUE;
-  win::WaitResult result =
-      win::CurrentDisplayDriver().WaitForInput(devices::NextDue(), win::DeviceNoticeFd());
+  win::WaitResult result = win::CurrentDisplayDriver().WaitForInput(devices::NextDue(), InputFd());
   devices::RunDue();
-  win::DeliverDeviceNotices();
+  TakeOutsideInput();
   if (result == win::WaitResult::NothingCanCome && !QueueHasWork()) {
     // Waiting would never end: every message loop ends instead.
     PostQuitMessage(-1);
@@ -125,7 +184,7 @@ BOOL WINAPI WaitMessage() {
 BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   if (msg == nullptr) return FALSE;
   for (;;) {
-    win::DeliverDeviceNotices();
+    TakeOutsideInput();
     if (PeekMessageA(msg, hwnd, filterMin, filterMax, PM_REMOVE)) {
       return msg->message == WM_QUIT ? FALSE : TRUE;
     }

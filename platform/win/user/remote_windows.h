@@ -34,6 +34,11 @@ BOOL RemoteSetForegroundWindow(HWND hwnd);
 
 // ---- Answering other processes ---------------------------------------------
 
+// FindWindowA among this process's own top-level windows only. The answers
+// use it, never FindWindowA: a process that asked back would wait on the very
+// caller that is waiting on it.
+HWND WINAPI FindLocalWindow(LPCSTR className, LPCSTR windowName);
+
 // What the answers need of this process's own window system. Handles given to
 // and returned by these calls are local ones, which must fit in 32 bits.
 struct LocalWindowCalls {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/win/kernel.h"
+#include "platform/win/user/remote_windows.h"
 #include "platform/win/user/user_state.h"
 
 namespace win::user {
@@ -193,6 +194,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     Find(parent)->children.push_back(hwnd);
   } else {
     s.topLevels.push_back(hwnd);
+    // From its first top-level window on, the process can be found by others
+    // (a second copy of a program looks for the first one's window).
+    AnswerPeers({&FindLocalWindow, &GetLastActivePopup, &IsIconic, &ShowWindow, &SetForegroundWindow});
   }
 
   CREATESTRUCTA cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
@@ -388,6 +392,7 @@ BOOL WINAPI IsWindowEnabled(HWND hwnd) {
 }
 
 BOOL WINAPI ShowWindow(HWND hwnd, int command) {
+  if (IsRemoteWindow(hwnd)) return RemoteShowWindow(hwnd, command);
   Window* w = Find(hwnd);
   if (w == nullptr) return FALSE;
   BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
@@ -437,6 +442,7 @@ BOOL WINAPI IsWindowVisible(HWND hwnd) {
 }
 
 BOOL WINAPI IsIconic(HWND hwnd) {
+  if (IsRemoteWindow(hwnd)) return RemoteIsIconic(hwnd);
   Window* w = Find(hwnd);
   return (w != nullptr && (w->style & WS_MINIMIZE)) ? TRUE : FALSE;
 }
@@ -473,8 +479,7 @@ BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repa
   return TRUE;
 }
 
-HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
-  // Windows of this process only; the search across processes joins here.
+HWND WINAPI win::user::FindLocalWindow(LPCSTR className, LPCSTR windowName) {
   for (HWND hwnd : State().topLevels) {
     Window* w = Find(hwnd);
     if (w == nullptr || w->destroying) continue;
@@ -483,6 +488,12 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
     return hwnd;
   }
   return nullptr;
+}
+
+HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
+  // The process's own windows come first, as they are the cheapest to ask.
+  if (HWND local = FindLocalWindow(className, windowName)) return local;
+  return FindRemoteWindow(className, windowName);
 }
 
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
