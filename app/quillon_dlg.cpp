@@ -60,7 +60,18 @@ void CQuillonDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 BEGIN_MESSAGE_MAP(CQuillonDlg, CDialogEx)
+  ON_WM_SYSCOMMAND()
+  ON_WM_PAINT()
+  ON_WM_QUERYDRAGICON()
+  ON_BN_CLICKED(IDC_BTN_CLOSE, &CQuillonDlg::OnBnClickedClose)
   ON_WM_DEVICECHANGE()
+  ON_BN_CLICKED(IDC_BTN_CUSTOM_KEY, &CQuillonDlg::OnBnClickedCustomKey)
+  ON_BN_CLICKED(IDC_BTN_APPLY, &CQuillonDlg::OnBnClickedApply)
+  ON_NOTIFY(LVN_ITEMCHANGED, IDC_KEY_LIST, &CQuillonDlg::OnLvnItemchangedKeyList)
+  ON_WM_CTLCOLOR()
+  ON_COMMAND(IDC_SHOW_HELP, &CQuillonDlg::OnShowHelp)
+  ON_BN_CLICKED(IDC_BTN_APPLY_DELAY, &CQuillonDlg::OnBnClickedApplyDelay)
+  ON_EN_CHANGE(IDC_EDIT_DELAY, &CQuillonDlg::OnEnChangeDelay)
 END_MESSAGE_MAP()
 
 BOOL CQuillonDlg::OnInitDialog() {

@@ -2,7 +2,8 @@
 //
 // It connects to a listed device at initialisation and on each arrival
 // notice, identifies the device's frame variant, shows the device's key value
-// and key delay, writes new ones, and follows the device's removal.
+// and key delay, writes a preset or captured key value and a new key delay,
+// and follows the device's removal.
 #pragma once
 
 #include "app/device_list.h"
@@ -38,6 +39,21 @@ class CQuillonDlg : public CDialogEx {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+
+  // Commands (dialog_commands.cpp).
+  afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+  afx_msg void OnBnClickedClose();
+  afx_msg void OnBnClickedCustomKey();
+  afx_msg void OnBnClickedApply();
+  afx_msg void OnLvnItemchangedKeyList(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnShowHelp();
+  afx_msg void OnBnClickedApplyDelay();
+  afx_msg void OnEnChangeDelay();
+
+  // Drawing (dialog_drawing.cpp).
+  afx_msg void OnPaint();
+  afx_msg HCURSOR OnQueryDragIcon();
+  afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
 
   afx_msg BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData);
   DECLARE_MESSAGE_MAP()

@@ -1,0 +1,7 @@
+// How the tool's windows are shown: the display driver that the program
+// installs before the class library's start-up.
+#pragma once
+
+// The tool itself reads no command line; a display may take options of its
+// own from it.
+void InstallDisplay(int argc, char** argv);

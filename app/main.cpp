@@ -1,0 +1,17 @@
+// The program's entry and its one application object.
+#include "app/display_choice.h"
+#include "app/quillon_app.h"
+#include "res/quillon_resources.h"
+#include "sim/capture_key_firmware.h"
+
+// Constructed before main; the class library's start-up finds it.
+CQuillonApp theApp;
+
+int main(int argc, char** argv) {
+  RegisterQuillonResources();
+  // Before the device source is first used: simulated devices named by
+  // QUILLON_HID=sim:<file> may run the capture key's firmware.
+  sim::RegisterCaptureKeyFirmware();
+  InstallDisplay(argc, argv);
+  return AfxWinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWDEFAULT);
+}
