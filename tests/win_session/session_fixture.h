@@ -86,6 +86,18 @@ class HelperProcess {
     }
   }
 
+  // Reads lines until one equals `wanted`: false when the helper ends or stays
+  // silent first. The lines read on the way, `wanted` included, are kept in
+  // Seen().
+  bool ReadUntil(const std::string& wanted) {
+    for (std::string line = ReadLine(); !line.empty(); line = ReadLine()) {
+      seen_.push_back(line);
+      if (line == wanted) return true;
+    }
+    return false;
+  }
+  const std::vector<std::string>& Seen() const { return seen_; }
+
   void CloseInput() {
     if (input_ >= 0) close(input_);
     input_ = -1;
@@ -111,6 +123,7 @@ class HelperProcess {
   int input_ = -1;
   int output_ = -1;
   std::string buffer_;
+  std::vector<std::string> seen_;
 };
 
 // Points XDG_RUNTIME_DIR at a fresh directory of the test's own.

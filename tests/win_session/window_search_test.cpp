@@ -1,0 +1,164 @@
+// The window system's part in the window search: FindWindowA asks the other
+// processes of the session when none of the process's own windows matches,
+// the calls on their handles reach them, and a process answers from its first
+// top-level window on, from inside its message loop's wait.
+#include <poll.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/devices/device_source.h"
+#include "platform/devices/empty_source.h"
+#include "platform/win/display_driver.h"
+#include "platform/win/user/remote_windows.h"
+#include "platform/win/user/remote_windows_protocol.h"
+#include "platform/win/winuser.h"
+#include "tests/win_session/session_fixture.h"
+
+namespace {
+
+class WindowSearchTest : public SessionTest {
+ protected:
+  // A process of the session whose window (when `title` is not empty) is up
+  // and whose message loop waits.
+  std::unique_ptr<HelperProcess> StartOwner(const std::string& title) {
+    std::vector<std::string> args;
+    if (!title.empty()) args.push_back(title);
+    auto owner = std::make_unique<HelperProcess>(WINDOW_OWNER, args);
+    EXPECT_TRUE(owner->ReadUntil("idle"));
+    return owner;
+  }
+
+  void TearDown() override {
+    while (HWND hwnd = win::user::FindLocalWindow(nullptr, nullptr)) DestroyWindow(hwnd);
+    // The next test has a session of its own, where this process answers anew.
+    win::user::StopAnsweringPeers();
+    SessionTest::TearDown();
+  }
+};
+
+TEST_F(WindowSearchTest, OwnWindowsComeFirstThenThoseOfOtherProcesses) {
+  auto owner = StartOwner("Shared");
+  owner->Send("popup");
+  ASSERT_TRUE(owner->ReadUntil("idle"));
+  HWND own = CreateWindowExA(0, "Static", "Shared", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                             nullptr, nullptr);
+  ASSERT_NE(own, nullptr);
+
+  EXPECT_EQ(FindWindowA(nullptr, "Shared"), own);
+  HWND popup = FindWindowA(nullptr, "About Shared");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(win::user::IsRemoteWindow(popup));
+  EXPECT_FALSE(IsWindow(popup)) << "no window of this process";
+  EXPECT_EQ(FindWindowA("Owner", "About Shared"), popup);
+  EXPECT_EQ(FindWindowA("Static", "About Shared"), nullptr);
+  EXPECT_EQ(FindWindowA(nullptr, "Nowhere"), nullptr);
+}
+
+TEST_F(WindowSearchTest, CallsOnAnotherProcessesWindowReachThatProcess) {
+  auto owner = StartOwner("Peer");
+  owner->Send("minimise");
+  ASSERT_TRUE(owner->ReadUntil("minimised Peer"));
+  owner->Send("popup");
+  ASSERT_TRUE(owner->ReadUntil("idle"));
+
+  HWND main = FindWindowA(nullptr, "Peer");
+  ASSERT_NE(main, nullptr);
+  HWND popup = GetLastActivePopup(main);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_NE(popup, main);
+  EXPECT_TRUE(IsIconic(main));
+
+  EXPECT_TRUE(ShowWindow(main, SW_RESTORE)) << "it was visible";
+  EXPECT_TRUE(owner->ReadUntil("shown Peer"));
+  EXPECT_FALSE(IsIconic(main));
+  EXPECT_TRUE(SetForegroundWindow(popup));
+  EXPECT_TRUE(owner->ReadUntil("raised About Peer"));
+}
+
+TEST_F(WindowSearchTest, AProcessAnswersFromItsFirstTopLevelWindowOn) {
+  auto owner = StartOwner("");
+  const std::string socket = win::user::peer::SocketPath(SessionDir(), owner->Pid());
+  EXPECT_FALSE(std::filesystem::exists(socket));
+  EXPECT_EQ(FindWindowA(nullptr, nullptr), nullptr);
+
+  owner->Send("create Late");
+  ASSERT_TRUE(owner->ReadUntil("idle"));
+  EXPECT_TRUE(std::filesystem::exists(socket));
+  EXPECT_NE(FindWindowA(nullptr, "Late"), nullptr);
+}
+
+TEST_F(WindowSearchTest, TheWaitWatchesDeviceNoticesAndWindowRequestsAlike) {
+  // A device source whose notices are announced on a pipe.
+  class PipeSource : public devices::DeviceSource {
+   public:
+    explicit PipeSource(int fd) : fd_(fd) {}
+    std::vector<devices::HidInterfaceInfo> Enumerate() override { return {}; }
+    std::unique_ptr<devices::HidConnection> Open(const std::string&, bool,
+                                                 devices::OpenError*) override {
+      return nullptr;
+    }
+    bool Wait(devices::HidConnection&, bool, devices::TimePoint) override { return false; }
+    int EventFd() const override { return fd_; }
+    std::vector<devices::DeviceEvent> TakeEvents() override { return {}; }
+
+   private:
+    int fd_;
+  };
+  // Records whether the descriptor that a wait is given is readable.
+  class WatchingDisplay : public win::DisplayDriver {
+   public:
+    std::vector<bool> readable;
+    int patienceMs = 0;
+    void WindowCreated(HWND) override {}
+    void WindowDestroyed(HWND) override {}
+    void WindowChanged(HWND, win::WindowChange) override {}
+    void MessageBoxShown(HWND, const win::MessageBoxInfo&) override {}
+    void Painted(HWND, const win::PaintRecord&) override {}
+    win::FontMetrics MeasureFont(const char*, int, int) override { return {6, 13}; }
+    win::WaitResult WaitForInput(devices::TimePoint, int fd) override {
+      pollfd p{fd, POLLIN, 0};
+      readable.push_back(fd >= 0 && poll(&p, 1, patienceMs) > 0);
+      return win::WaitResult::NothingCanCome;
+    }
+  };
+
+  int notices[2];
+  ASSERT_EQ(pipe(notices), 0);
+  devices::InstallSource(std::make_unique<PipeSource>(notices[0]));
+  WatchingDisplay display;
+  win::SetDisplayDriver(&display);
+  auto wait = [] {
+    WaitMessage();
+    MSG quit;
+    while (PeekMessageA(&quit, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  };
+
+  ASSERT_EQ(write(notices[1], "x", 1), 1);
+  wait();
+  char byte;
+  ASSERT_EQ(read(notices[0], &byte, 1), 1);
+  wait();
+
+  // With a window, this process answers; a caller's request wakes the wait.
+  HWND own = CreateWindowExA(0, "Static", "Asked", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                             nullptr, nullptr);
+  ASSERT_NE(own, nullptr);
+  HelperProcess caller(WINDOW_CALLER,
+                       {win::user::peer::SocketPath(SessionDir(), getpid()), "Asked"});
+  display.patienceMs = 10000;  // the caller is starting
+  wait();
+  EXPECT_EQ(caller.ReadLine(), "found") << "answered after the wait";
+
+  win::SetDisplayDriver(nullptr);
+  devices::InstallSource(std::make_unique<devices::EmptySource>());
+  close(notices[0]);
+  close(notices[1]);
+  EXPECT_EQ(display.readable, (std::vector<bool>{true, false, true}));
+}
+
+}  // namespace
