@@ -21,11 +21,22 @@ BOOL PreTranslateAlongWindows(MSG* msg) {
 
 }  // namespace afx
 
-int CWnd::RunModalLoop(DWORD) {
+int CWnd::RunModalLoop(DWORD dwFlags) {
+  // A dialog whose template leaves it hidden is shown once its initialisation
+  // is over and the loop first has nothing to do.
+  bool showOnIdle = (dwFlags & MLF_SHOWONIDLE) && !(GetStyle() & WS_VISIBLE);
   m_nFlags |= WF_MODALLOOP | WF_CONTINUEMODAL;
   MSG msg{};
   while (ContinueModal()) {
-    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) afx::DeleteStaleTemporaries();
+    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      afx::DeleteStaleTemporaries();
+      if (showOnIdle) {
+        showOnIdle = false;
+        ShowWindow(SW_SHOWNORMAL);
+        UpdateWindow();
+        continue;
+      }
+    }
     if (!::GetMessageA(&msg, nullptr, 0, 0)) {
       // The quit message ends this loop and, posted again, every outer one.
       ::PostQuitMessage(static_cast<int>(msg.wParam));

@@ -167,6 +167,32 @@ TEST_F(DialogTest, NestedDialogDrivenByTheScriptWhileDeviceNoticesReachTheOuterD
   EXPECT_EQ(dlg.log, (std::vector<std::string>{"device 32768 0", "nested closed"}));
 }
 
+// As with a template of the resource compiler that does not ask to be visible.
+TEST_F(DialogTest, HiddenTemplateIsShownOnceTheModalLoopHasNothingToDo) {
+  static const bool registered = [] {
+    win::DialogTemplate hidden;
+    hidden.id = 140;
+    hidden.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    hidden.cx = 100;
+    hidden.cy = 40;
+    hidden.caption = "Hidden";
+    hidden.items = {{IDOK, "Button", "OK", 10, 10, 50, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0}};
+    win::ResourceSet set;
+    set.dialogs = {hidden};
+    win::RegisterResources(set);
+    return true;
+  }();
+  ASSERT_TRUE(registered);
+  CDialogEx hidden(140);
+  bool visible = false;
+  Then([&] {
+    visible = hidden.IsWindowVisible() && ::GetActiveWindow() == hidden.m_hWnd;
+    display::headless::ClickInActiveWindow(IDOK);
+  });
+  EXPECT_EQ(hidden.DoModal(), IDOK) << "a shown dialog takes clicks";
+  EXPECT_TRUE(visible);
+}
+
 TEST_F(DialogTest, MissingTemplateGivesMinusOneAndShowsNothing) {
   CFormDlg missing(999);
   EXPECT_EQ(missing.DoModal(), -1);

@@ -1,7 +1,5 @@
 // The device command frames: identification, key value and key delay, with
 // the bytes each exchange sends and the time it takes on the virtual clock.
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,16 +9,6 @@ namespace apptest {
 namespace {
 
 using devices::Millis;
-
-Frame Bytes(const std::string& hex) {
-  Frame frame;
-  std::istringstream in(hex);
-  std::string byte;
-  while (in >> byte) {
-    frame.push_back(static_cast<std::uint8_t>(std::strtoul(byte.c_str(), nullptr, 16)));
-  }
-  return frame;
-}
 
 // The fixed get frames.
 const char kKeyGet13[] = "47 43 4B 01 00 00 00 00 00 00 00 00 D6";

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,17 @@
 namespace apptest {
 
 using Frame = std::vector<std::uint8_t>;
+
+// A frame written as hexadecimal bytes: "53 43 4B 01 ...".
+inline Frame Bytes(const std::string& hex) {
+  Frame frame;
+  std::istringstream in(hex);
+  std::string byte;
+  while (in >> byte) {
+    frame.push_back(static_cast<std::uint8_t>(std::strtoul(byte.c_str(), nullptr, 16)));
+  }
+  return frame;
+}
 
 // Two models of one vendor, listed in this order.
 constexpr WORD kVendor = kVid;
@@ -69,6 +82,10 @@ class MainDialogTest : public SimSourceTest {
   void TearDown() override {
     // Only this process's windows: other test programs may run beside it.
     while (HWND hwnd = win::user::FindLocalWindow(nullptr, nullptr)) DestroyWindow(hwnd);
+    // Keys a test left held are released, so that the next one starts with none.
+    for (int vk = 1; vk < 256; ++vk) {
+      if (GetKeyState(vk) < 0) PostMessageA(nullptr, WM_KEYUP, static_cast<WPARAM>(vk), 0);
+    }
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
