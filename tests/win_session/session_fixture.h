@@ -111,6 +111,24 @@ class HelperProcess {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // The exit code once the helper has ended by itself within ten seconds;
+  // -1 when it had to be killed.
+  int WaitForEnd() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (pid_ > 0) {
+      int status = 0;
+      pid_t ended = waitpid(pid_, &status, WNOHANG);
+      if (ended == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      if (ended < 0 || std::chrono::steady_clock::now() > deadline) break;
+      usleep(5000);
+    }
+    Kill();
+    return -1;
+  }
+
   void Kill() {
     if (pid_ <= 0) return;
     kill(pid_, SIGKILL);
