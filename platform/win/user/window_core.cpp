@@ -489,9 +489,8 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
   return nullptr;
 }
 
-// GetWindowTextA and GetWindowTextLengthA reach another process's window
-// through here.
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  // GetWindowTextA and GetWindowTextLengthA reach another process's window here.
   if (IsRemoteWindow(hwnd)) return RemoteSendMessageA(hwnd, message, wParam, lParam);
   Window* window = Find(hwnd);
   if (window == nullptr) {
