@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/win/kernel.h"
+#include "platform/win/user/remote_windows.h"
 #include "platform/win/user/user_state.h"
 
 namespace win::user {
@@ -325,6 +326,7 @@ HWND WINAPI GetWindow(HWND hwnd, UINT relation) {
 }
 
 HWND WINAPI GetDlgItem(HWND dialog, int id) {
+  if (IsRemoteWindow(dialog)) return RemoteGetDlgItem(dialog, id);
   Window* w = Find(dialog);
   if (w == nullptr) return nullptr;
   for (HWND child : w->children) {
@@ -383,6 +385,7 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
 }
 
 BOOL WINAPI IsWindowEnabled(HWND hwnd) {
+  if (IsRemoteWindow(hwnd)) return RemoteIsWindowEnabled(hwnd);
   Window* w = Find(hwnd);
   return (w != nullptr && !(w->style & WS_DISABLED)) ? TRUE : FALSE;
 }
@@ -428,6 +431,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int command) {
 }
 
 BOOL WINAPI IsWindowVisible(HWND hwnd) {
+  if (IsRemoteWindow(hwnd)) return RemoteIsWindowVisible(hwnd);
   Window* w = Find(hwnd);
   if (w == nullptr) return FALSE;
   for (; w != nullptr; w = IsTopLevel(*w) ? nullptr : Find(w->parent)) {
@@ -486,6 +490,8 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
 }
 
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  // GetWindowTextA and GetWindowTextLengthA reach another process's window here.
+  if (IsRemoteWindow(hwnd)) return RemoteSendMessageA(hwnd, message, wParam, lParam);
   Window* window = Find(hwnd);
   if (window == nullptr) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
