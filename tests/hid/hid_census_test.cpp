@@ -10,65 +10,16 @@
 
 namespace {
 
-struct Plugged {
-  std::u16string serial;
-  std::vector<int> interfaces;  // more than one: a composite device
-};
-
-struct CensusCase {
-  const char* what;
-  std::vector<Plugged> devices;
-  int count;
-  std::vector<std::string> entries;  // the entries written, from entry 0 on
-};
-
-void PrintTo(const CensusCase& c, std::ostream* os) { *os << c.what; }
-
 class HidCollectSerialsTest : public SimDevicesTest,
-                              public ::testing::WithParamInterface<CensusCase> {};
+                              public ::testing::WithParamInterface<link_cases::CensusCase> {};
 
 TEST_P(HidCollectSerialsTest, CountsDevicesAndStoresSerials) {
-  const CensusCase& c = GetParam();
-  for (const Plugged& p : c.devices) sim->Plug(Device(p.serial, p.interfaces));
-  HidSerialEntry table[HID_SERIAL_TABLE_SIZE];
-  for (HidSerialEntry& entry : table) {
-    entry.dwReserved = 0xDEADBEEF;
-    std::strcpy(entry.szSerial, "old");
-  }
-
-  EXPECT_EQ(HidCollectSerials(kVid, kPid, table), c.count);
-  for (int i = 0; i < HID_SERIAL_TABLE_SIZE; ++i) {
-    std::string want = i < static_cast<int>(c.entries.size()) ? c.entries[i] : "old";
-    EXPECT_EQ(table[i].szSerial, want) << "entry " << i;
-    EXPECT_EQ(table[i].dwReserved, 0xDEADBEEF);
-  }
+  for (const link_cases::Plugged& p : GetParam().devices) sim->Plug(SimDeviceOf(p));
+  link_cases::ExpectCensus(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HidCollectSerialsTest,
-    ::testing::Values(
-        CensusCase{"nothing", {}, 0, {}},
-        CensusCase{"one device two interfaces", {{u"S", {0, 1}}}, 1, {"S"}},
-        CensusCase{"two serials in order", {{u"A", {0}}, {u"B", {0}}}, 2, {"A", "B"}},
-        CensusCase{"seven serials", {{u"1", {0}}, {u"2", {0}}, {u"3", {0}}, {u"4", {0}}, {u"5", {0}}, {u"6", {0}}, {u"7", {0}}},
-                   6, {"1", "2", "3", "4", "5", "6"}},
-        CensusCase{"one without serial", {{u"", {0}}}, 1, {""}},
-        CensusCase{"two without serial", {{u"", {0}}, {u"", {0}}}, 2, {"", ""}},
-        CensusCase{"composite without serial", {{u"", {0, 1}}}, 1, {""}},
-        CensusCase{"two composites without serial", {{u"", {0, 1}}, {u"", {0, 1}}}, 2, {"", ""}},
-        CensusCase{"serial then composite", {{u"A", {0}}, {u"", {0, 1}}}, 2, {"A", ""}},
-        CensusCase{"composite then serial", {{u"", {0, 1}}, {u"A", {0}}}, 1, {""}},
-        // 65 interfaces of devices with 13 each: the two-digit number 12 is read whole.
-        CensusCase{"interface numbers from 10 up",
-                   std::vector<Plugged>(5, {u"", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}), 5,
-                   {"", "", "", "", ""}}),
-    [](const ::testing::TestParamInfo<CensusCase>& info) {
-      std::string name = info.param.what;
-      for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, HidCollectSerialsTest, ::testing::ValuesIn(link_cases::kCensusCases),
+                         link_cases::CaseName<link_cases::CensusCase>);
 
 using HidCensusTest = SimDevicesTest;
 
@@ -87,19 +38,6 @@ TEST_F(HidCensusTest, PassesOverHeldAndFailingInterfaces) {
   HANDLE again = HidOpenDevicePath(NameOf(3).c_str(), kVid, kPid, &lastError, 1);
   EXPECT_NE(again, INVALID_HANDLE_VALUE);
   CloseHandle(again);
-}
-
-// A serial text is cut to as many bytes as the serial number has UTF-16 units,
-// and never inside a character.
-TEST_F(HidCensusTest, CutsSerialTextsAtWholeCharacters) {
-  sim->Plug(Device(u"\u00c41"));    // two units, "Ä1" takes three bytes
-  sim->Plug(Device(u"a\uac00b"));  // three units, "a가b" takes five bytes
-  sim->Plug(Device(u"\uac00"));    // one unit, three bytes: nothing fits
-  HidSerialEntry table[HID_SERIAL_TABLE_SIZE] = {};
-  EXPECT_EQ(HidCollectSerials(kVid, kPid, table), 3);
-  EXPECT_STREQ(table[0].szSerial, "\xc3\x84");
-  EXPECT_STREQ(table[1].szSerial, "a");
-  EXPECT_STREQ(table[2].szSerial, "");
 }
 
 // Names too short to hold an interface number at indices 29 and 30 are not

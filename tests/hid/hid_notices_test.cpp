@@ -14,44 +14,16 @@
 
 namespace {
 
-struct Notice {
-  HWND window;
-  WPARAM code;
-  std::string name;
-};
-
-std::vector<Notice> notices;
-
-LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DEVICECHANGE) {
-    auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
-    EXPECT_EQ(header->dbch_devicetype, static_cast<DWORD>(DBT_DEVTYP_DEVICEINTERFACE));
-    auto* notice = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_A*>(lParam);
-    std::string name = notice->dbcc_name;
-    EXPECT_EQ(notice->dbcc_size, offsetof(DEV_BROADCAST_DEVICEINTERFACE_A, dbcc_name) + name.size() + 1);
-    GUID hid;
-    HidD_GetHidGuid(&hid);
-    EXPECT_TRUE(IsEqualGUID(notice->dbcc_classguid, hid));
-    notices.push_back({hwnd, wParam, name});
-  }
-  return DefWindowProcA(hwnd, message, wParam, lParam);
-}
+using link_cases::notices;
 
 class HidNoticesTest : public SimDevicesTest {
  protected:
   void SetUp() override {
     SimDevicesTest::SetUp();
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = RecordingProc;
-    windowClass.lpszClassName = "NoticeRecorder";
-    RegisterClassA(&windowClass);  // once per process; later calls find it taken
-    notices.clear();
+    link_cases::StartRecordingNotices();
   }
 
-  HWND NewWindow() {
-    return CreateWindowExA(0, "NoticeRecorder", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                           nullptr, nullptr);
-  }
+  HWND NewWindow() { return link_cases::NewRecordingWindow(); }
 };
 
 TEST_F(HidNoticesTest, RegisteredWindowsReceiveArrivalAndRemoval) {

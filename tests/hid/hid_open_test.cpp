@@ -81,39 +81,11 @@ TEST_F(HidFindDevicePathTest, RefusesNamesLongerThanThePathBuffer) {
 
 using HidOpenDevicePathTest = SimDevicesTest;
 
-// Who holds the interface, and what the first attempt asks for; whether the
-// open succeeds, the error it leaves, and whether someone else can share the
-// interface afterwards (which tells what the open asked for).
 TEST_F(HidOpenDevicePathTest, ShareModes) {
-  struct Case {
-    devices::SimHolder holder;
-    int exclusiveFirst;
-    bool opens;
-    DWORD lastError;
-    bool othersMayShare;
-  };
-  const Case cases[] = {
-      {devices::SimHolder::Nobody, 1, true, ERROR_SUCCESS, false},
-      {devices::SimHolder::Nobody, 0, true, ERROR_SUCCESS, true},
-      {devices::SimHolder::Nobody, 2, true, ERROR_SUCCESS, true},
-      {devices::SimHolder::SharedUse, 1, true, ERROR_SUCCESS, true},
-      {devices::SimHolder::SharedUse, 0, true, ERROR_SUCCESS, true},
-      {devices::SimHolder::ExclusiveUse, 1, false, ERROR_SHARING_VIOLATION, false},
-      {devices::SimHolder::ExclusiveUse, 0, false, ERROR_SHARING_VIOLATION, false},
-  };
-  for (const Case& c : cases) {
+  for (const link_cases::ShareModeCase& c : link_cases::kShareModeCases) {
     std::string name = NameOf(sim->Plug(Device()));
     sim->HoldByAnotherProcess(name, c.holder);
-    DWORD lastError = 12345;
-    HANDLE handle = HidOpenDevicePath(name.c_str(), kVid, kPid, &lastError, c.exclusiveFirst);
-    EXPECT_EQ(handle != INVALID_HANDLE_VALUE, c.opens) << name;
-    EXPECT_EQ(lastError, c.lastError) << name;
-    HANDLE other = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_OVERLAPPED, nullptr);
-    EXPECT_EQ(other != INVALID_HANDLE_VALUE, c.othersMayShare) << name;
-    if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    link_cases::ExpectShareMode(c, name);
   }
 }
 
@@ -197,69 +169,17 @@ TEST_F(HidDeviceOpenTest, NoInterfaceOfTheIdentifier) {
   EXPECT_EQ(dev->hDevice, nullptr) << "a failed open leaves the record as it was";
 }
 
-// Devices plugged in order, the wanted text and counts, and which device is
-// opened (-1: none).
-struct SerialCase {
-  const char* what;
-  std::vector<std::u16string> serials;  // u"!" stands for a failing serial query
-  const char* wanted;
-  int wantedIndex, deviceCount, deviceCount2;
-  int opened;
-};
-
-void PrintTo(const SerialCase& c, std::ostream* os) { *os << c.what; }
-
 class HidDeviceOpenSerialTest : public HidRecordTest,
-                                public ::testing::WithParamInterface<SerialCase> {};
+                                public ::testing::WithParamInterface<link_cases::SerialCase> {};
 
 TEST_P(HidDeviceOpenSerialTest, OpensTheFittingInterface) {
-  const SerialCase& c = GetParam();
   std::vector<std::string> names;
-  for (const std::u16string& serial : c.serials) {
-    devices::SimDevice device = Device(serial);
-    if (serial == u"!") device.serialState = devices::SerialState::Failing;
-    names.push_back(NameOf(sim->Plug(device)));
-  }
-  HidStatus status = HidDevice_Open(dev.get(), kVid, kPid, c.wantedIndex, c.wanted, c.deviceCount,
-                                    c.deviceCount2);
-  if (c.opened < 0) {
-    EXPECT_EQ(status, HID_ERR_NO_DEVICE);
-    return;
-  }
-  ASSERT_EQ(status, HID_OK);
-  // The opened interface is the one that cannot be had exclusively now.
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    DWORD lastError = 0;
-    HANDLE probe = CreateFileA(names[i].c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-    lastError = GetLastError();
-    EXPECT_EQ(probe == INVALID_HANDLE_VALUE, static_cast<int>(i) == c.opened) << "device " << i;
-    if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
-    else EXPECT_EQ(lastError, ERROR_SHARING_VIOLATION);
-  }
+  for (const std::string& serial : GetParam().serials) names.push_back(NameOf(sim->Plug(SimDeviceOf({serial}))));
+  link_cases::ExpectOpened(dev.get(), GetParam(), names);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HidDeviceOpenSerialTest,
-    ::testing::Values(
-        SerialCase{"serial", {u"AB", u"CD"}, "CD", 0, 2, 2, 1},
-        SerialCase{"no such serial", {u"AB"}, "XY", 0, 1, 1, -1},
-        SerialCase{"empty text takes the first without serial", {u"AB", u"", u""}, "", 0, 3, 3, 1},
-        SerialCase{"one character 0", {u"", u""}, "0", 0, 2, 2, 0},
-        SerialCase{"one character 1", {u"", u""}, "1", 0, 2, 2, 1},
-        SerialCase{"one character not a digit reads 0", {u"", u""}, "x", 0, 2, 2, 0},
-        SerialCase{"one character skips serial numbers", {u"AB", u"", u""}, "1", 0, 3, 3, 2},
-        SerialCase{"one character never matches a serial", {u"7"}, "7", 0, 1, 1, -1},
-        SerialCase{"failing serial query is passed over", {u"!", u""}, "", 0, 1, 1, 1},
-        SerialCase{"wanted index 1", {u"", u"", u""}, "", 1, 2, 2, 1},
-        SerialCase{"positions go round the device count", {u"", u"", u""}, "", 2, 2, 2, -1}),
-    [](const ::testing::TestParamInfo<SerialCase>& info) {
-      std::string name = info.param.what;
-      for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, HidDeviceOpenSerialTest, ::testing::ValuesIn(link_cases::kSerialCases),
+                         link_cases::CaseName<link_cases::SerialCase>);
 
 TEST_F(HidDeviceOpenTest, HeldFirstCandidateIsBusyEvenIfALaterOneFits) {
   std::string held = NameOf(sim->Plug(Device()));

@@ -305,28 +305,27 @@ class CaptureKeyExchangeTest : public HidRecordTest {
 TEST_F(CaptureKeyExchangeTest, KeyGetFrameOfATwoStepDevice) {
   devices::SimDevice key = Device(u"QK1");
   key.interfaces[0].firmware = "capture-key";
-  key.interfaces[0].settings = {{"variant", "two-step"}, {"key", "01 0f 00 00 00 00 00 00"}};
+  key.interfaces[0].settings = link_cases::kTwoStepKeySettings;
   key.interfaces[0].replyLatency = Millis(8);
   std::string name = PlugAndOpen(key);
 
-  const BYTE get[13] = {0x47, 0x43, 0x4B, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0xD6};
-  ASSERT_EQ(HidDevice_Write(dev.get(), get, 13), HID_OK);
+  const Bytes get(std::begin(link_cases::kKeyGetFrame), std::end(link_cases::kKeyGetFrame));
+  ASSERT_EQ(HidDevice_Write(dev.get(), get.data(), 13), HID_OK);
   BYTE reply[13] = {};
   DWORD got = 0;
   ASSERT_EQ(HidDevice_Read(dev.get(), reply, 13, &got), HID_OK);
   EXPECT_EQ(got, 13u);
-  EXPECT_EQ(Bytes(reply, reply + 13),
-            (Bytes{0x47, 0x43, 0x4B, 0x01, 0x01, 0x0F, 0, 0, 0, 0, 0, 0, 0xE6}));
+  EXPECT_EQ(Bytes(reply, reply + 13), Bytes(std::begin(link_cases::kKeyGetReply), std::end(link_cases::kKeyGetReply)));
   EXPECT_EQ(Elapsed(), Millis(8));
 
   std::vector<SimReport> written = sim->OutputReports(name);
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0][0], 0x3F);
   EXPECT_EQ(written[0][1], 0x0D);
-  EXPECT_EQ(Bytes(written[0].begin() + 2, written[0].begin() + 15), Bytes(get, get + 13));
+  EXPECT_EQ(Bytes(written[0].begin() + 2, written[0].begin() + 15), get);
   auto* firmware = dynamic_cast<sim::CaptureKeyFirmware*>(sim->Firmware(name));
   ASSERT_NE(firmware, nullptr);
-  EXPECT_EQ(firmware->ReceivedFrames(), std::vector<Bytes>{Bytes(get, get + 13)});
+  EXPECT_EQ(firmware->ReceivedFrames(), std::vector<Bytes>{get});
 }
 
 }  // namespace

@@ -5,26 +5,33 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "hid/hid_device.h"
+#include "platform/devices/hidraw/utf8_to_utf16.h"
 #include "platform/devices/sim/sim_source.h"
 #include "tests/devices/sim_fixture.h"
-
-inline void PrintTo(HidStatus status, std::ostream* os) { *os << static_cast<int>(status); }
+#include "tests/hid/hid_link_cases.h"
 
 using SimDevicesTest = SimSourceTest;
 
-// A record as the tool keeps it: 1000 ms to read, 50 ms to write.
+// The simulated device that a case of hid_link_cases.h describes.
+inline devices::SimDevice SimDeviceOf(const link_cases::Plugged& plugged) {
+  std::vector<int> numbers(static_cast<std::size_t>(plugged.interfaces));
+  std::iota(numbers.begin(), numbers.end(), 0);
+  devices::SimDevice device = Device(devices::Utf8ToUtf16(plugged.serial), numbers);
+  if (plugged.serial == link_cases::kFailingSerial) device.serialState = devices::SerialState::Failing;
+  return device;
+}
+
+// A record as the tool keeps it.
 class HidRecordTest : public SimDevicesTest {
  protected:
   void SetUp() override {
     SimDevicesTest::SetUp();
-    dev = std::make_unique<HidDevice>();
-    dev->dwReadTimeout = 1000;
-    dev->dwWriteTimeout = 50;
-    HidDevice_Init(dev.get());
+    dev = link_cases::NewToolRecord();
   }
 
   void TearDown() override {

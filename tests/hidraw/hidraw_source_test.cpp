@@ -1,26 +1,19 @@
 // The hidraw source against mock USB HID devices (umockdev): what enumeration
 // shows, opening with share modes, report I/O, unplugging, and the arrival and
 // removal notices.
-#include <fcntl.h>
 #include <linux/capability.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/devices/hidraw/hidraw_source.h"
 #include "tests/hidraw/hidraw_testbed.h"
-
-extern char** environ;
+#include "tests/hidraw/holder.h"
 
 namespace {
 
@@ -239,18 +232,6 @@ TEST_F(HidrawSourceTest, ReportsWithoutIdsGetTheZeroIdByteInFront) {
   EXPECT_EQ(got, (Report{0, 1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
-// Returns once thread `tid` blocks in poll(), or false at `deadline`.
-bool AwaitBlockedInPoll(pid_t tid, devices::TimePoint deadline) {
-  const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
-  while (Now() < deadline) {
-    long call = -1;  // the file says "running" while the thread runs
-    std::ifstream(path) >> call;
-    if (call == SYS_ppoll || call == SYS_poll) return true;
-    std::this_thread::yield();
-  }
-  return false;
-}
-
 TEST_F(HidrawSourceTest, UnplugWhileAReadWaitsEndsTheWaitAndEveryLaterCallSaysGone) {
   const int device = bed.Plug({});
   const std::string name = OnlyName();
@@ -260,7 +241,7 @@ TEST_F(HidrawSourceTest, UnplugWhileAReadWaitsEndsTheWaitAndEveryLaterCallSaysGo
   const pid_t reader = ::gettid();
   bool unpluggedWhileWaiting = false;
   std::thread unplug([&] {
-    unpluggedWhileWaiting = AwaitBlockedInPoll(reader, Now() + kPatience);
+    unpluggedWhileWaiting = hidraw_test::AwaitBlockedInPoll(reader, Now() + kPatience);
     bed.End(device).HangUp();
   });
   const bool woke = source->Wait(*connection, false, Now() + 2 * kPatience);
@@ -304,59 +285,6 @@ TEST_F(HidrawSourceTest, ShareModesHoldBetweenConnectionsOfOneProcess) {
   EXPECT_TRUE(Open(name, false));
 }
 
-// Another process that holds the interface, through the same source.
-class Holder {
- public:
-  Holder(const std::string& name, bool share) {
-    int toChild[2], fromChild[2];
-    if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-    const char* argv[] = {HIDRAW_HOLDER, name.c_str(), share ? "shared" : "exclusive", nullptr};
-    if (posix_spawn(&pid_, HIDRAW_HOLDER, &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
-    input_ = toChild[1];
-    output_ = fromChild[0];
-  }
-
-  ~Holder() {
-    if (input_ >= 0) ::close(input_);  // tells it to end
-    if (pid_ > 0) {
-      // Its output closes when it ends; if it does not, it is made to.
-      pollfd p{output_, POLLIN, 0};
-      while (::poll(&p, 1, static_cast<int>(kPatience.count())) > 0) {
-        char scratch[64];
-        if (::read(output_, scratch, sizeof scratch) <= 0) break;
-      }
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (output_ >= 0) ::close(output_);
-  }
-
-  // "held" or "refused"; empty when it said nothing in time.
-  std::string Answer() {
-    std::string line;
-    pollfd p{output_, POLLIN, 0};
-    while (!line.ends_with('\n') && ::poll(&p, 1, static_cast<int>(kPatience.count())) > 0) {
-      char c;
-      if (::read(output_, &c, 1) != 1) break;
-      line += c;
-    }
-    if (line.ends_with('\n')) line.pop_back();
-    return line;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int input_ = -1;
-  int output_ = -1;
-};
-
 TEST_F(HidrawSourceTest, AnotherProcessHoldingTheNodeEnforcesShareModes) {
   bed.Plug({});
   const std::string name = OnlyName();
@@ -372,7 +300,7 @@ TEST_F(HidrawSourceTest, AnotherProcessHoldingTheNodeEnforcesShareModes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "holder shares " << c.holderShares << ", we share " << c.weShare);
-    Holder holder(name, c.holderShares);
+    hidraw_test::Holder holder(name, c.holderShares);
     ASSERT_EQ(holder.Answer(), "held");
     OpenError error = OpenError::Other;
     auto connection = Open(name, c.weShare, &error);
@@ -458,12 +386,3 @@ TEST_F(HidrawSourceTest, InaccessibleNodeIsListedButAccessIsDenied) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (!hidraw_test::UnderUmockdev()) {
-    std::fprintf(stderr, "needs umockdev: run under umockdev-wrapper\n");
-    return 77;
-  }
-  return RUN_ALL_TESTS();
-}

@@ -1,13 +1,16 @@
 #include "tests/hidraw/hidraw_testbed.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace hidraw_test {
 namespace {
@@ -59,6 +62,17 @@ void WriteAll(int fd, const Report& report) {
 bool UnderUmockdev() {
   const char* preload = std::getenv("LD_PRELOAD");
   return preload != nullptr && std::strstr(preload, "libumockdev-preload") != nullptr;
+}
+
+bool AwaitBlockedInPoll(pid_t tid, std::chrono::steady_clock::time_point deadline) {
+  const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+  while (std::chrono::steady_clock::now() < deadline) {
+    long call = -1;  // the file says "running" while the thread runs
+    std::ifstream(path) >> call;
+    if (call == SYS_ppoll || call == SYS_poll) return true;
+    std::this_thread::yield();
+  }
+  return false;
 }
 
 std::vector<std::uint8_t> VendorDescriptor(std::uint8_t reportId, int inputBytes, int outputBytes) {

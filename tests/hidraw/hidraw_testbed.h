@@ -9,6 +9,9 @@
 
 #include <umockdev.h>
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +25,10 @@ using Report = std::vector<std::uint8_t>;
 
 // Whether this process runs under umockdev-wrapper (the preload library).
 bool UnderUmockdev();
+
+// Returns once thread `tid` of this process blocks in poll(), or false at
+// `deadline`: a device can then go away while a read waits for it.
+bool AwaitBlockedInPoll(pid_t tid, std::chrono::steady_clock::time_point deadline);
 
 // A vendor-page report descriptor as small HID devices have it: one
 // application collection, input and output reports of the given payload sizes

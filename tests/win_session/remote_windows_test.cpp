@@ -2,6 +2,7 @@
 // in for a running copy of a program.
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "platform/win/user/remote_windows.h"
 #include "platform/win/user/remote_windows_protocol.h"
 #include "platform/win/winuser.h"
+#include "tests/win_session/helpers/dialog_peer.h"
 #include "tests/win_session/session_fixture.h"
 
 namespace {
@@ -17,8 +19,9 @@ using namespace win::user;
 
 class RemoteWindowsTest : public SessionTest {
  protected:
-  std::unique_ptr<HelperProcess> StartPeer(const std::string& title) {
-    auto peer = std::make_unique<HelperProcess>(WINDOW_PEER, std::vector<std::string>{title});
+  std::unique_ptr<HelperProcess> StartPeer(const std::string& title,
+                                           const char* program = WINDOW_PEER) {
+    auto peer = std::make_unique<HelperProcess>(program, std::vector<std::string>{title});
     EXPECT_EQ(peer->ReadLine(), "ready");
     return peer;
   }
@@ -106,10 +109,10 @@ TEST_F(RemoteWindowsTest, SocketOfAKilledProcessIsSkippedAndRemoved) {
 }
 
 TEST_F(RemoteWindowsTest, ProcessAnswersCallersOfItsOwnUserOnly) {
-  auto peer = StartPeer("Quillon");
+  auto peer = StartPeer("Quillon", DIALOG_PEER);
   const std::string socket = SocketOf(*peer);
   HelperProcess sameUser(WINDOW_CALLER, {socket, "Quillon"});
-  EXPECT_EQ(sameUser.ReadLine(), "found");
+  EXPECT_EQ(sameUser.ReadLine(), "found Quillon");
 
   if (geteuid() != 0) {
     // Without root no caller of another user can be made; the check itself
@@ -160,7 +163,8 @@ TEST(RemoteWindowRequest, MalformedRequestsAreRejected) {
            Case{"cut text", std::vector<char>(good.begin(), good.end() - 1)},
            Case{"no title", std::vector<char>(good.begin(), good.begin() + 13)},
            Case{"trailing bytes", with(good, [](auto& p) { p.push_back('x'); })},
-           Case{"unknown op", with(good, [](auto& p) { p[0] = 9; })},
+           Case{"unknown op",
+                with(showPacket, [](auto& p) { p[0] = static_cast<char>(peer::Op::IconId) + 1; })},
            Case{"op zero", with(good, [](auto& p) { p[0] = 0; })},
            Case{"text after a window request", with(showPacket, [](auto& p) { p.push_back('\0'); })},
        }) {
@@ -170,6 +174,115 @@ TEST(RemoteWindowRequest, MalformedRequestsAreRejected) {
   ASSERT_TRUE(decodedShow);
   EXPECT_EQ(decodedShow->window, 0x10000u);
   EXPECT_EQ(decodedShow->argument, SW_RESTORE);
+}
+
+TEST(RemoteWindowAnswer, CarriesAValueAndAtMostOneBufferOfText) {
+  peer::Answer text{7, "Ctrl+L"};
+  std::vector<char> packet = peer::EncodeAnswer(text);
+  std::optional<peer::Answer> decoded = peer::DecodeAnswer(packet.data(), packet.size());
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->value, 7u);
+  EXPECT_EQ(decoded->text, "Ctrl+L");
+
+  std::vector<char> longest = peer::EncodeAnswer({1, std::string(peer::kMaxAnswerText, 'x')});
+  EXPECT_TRUE(peer::DecodeAnswer(longest.data(), longest.size()));
+  longest.push_back('x');
+  EXPECT_FALSE(peer::DecodeAnswer(longest.data(), longest.size()));
+  EXPECT_FALSE(peer::DecodeAnswer(packet.data(), 7)) << "a cut value";
+}
+
+// A test tool's view of another process's dialog: the winuser.h calls on the
+// handles that the window search gives.
+class RemoteDialogTest : public RemoteWindowsTest {
+ protected:
+  void SetUp() override {
+    RemoteWindowsTest::SetUp();
+    peer_ = StartPeer("Quillon", DIALOG_PEER);
+    dialog = FindRemoteWindow(nullptr, "Quillon");
+    ASSERT_NE(dialog, nullptr);
+  }
+
+  std::unique_ptr<HelperProcess> peer_;
+  HWND dialog = nullptr;
+};
+
+TEST_F(RemoteDialogTest, ControlsAreFoundByIdAndReadThroughTheWindowCalls) {
+  using namespace dialog_peer;
+  struct Case {
+    int id;
+    const char* text;
+    BOOL enabled;
+    BOOL visible;
+  };
+  for (Case c : {Case{kKeyEdit, kKeyText, TRUE, TRUE}, Case{kApplyButton, kApplyText, FALSE, TRUE},
+                 Case{kHiddenLabel, kHiddenText, TRUE, FALSE}}) {
+    HWND control = GetDlgItem(dialog, c.id);
+    ASSERT_TRUE(IsRemoteWindow(control)) << c.id;
+    const int length = static_cast<int>(std::strlen(c.text));
+    char text[64] = "";
+    EXPECT_EQ(GetWindowTextA(control, text, sizeof text), length) << c.id;
+    EXPECT_STREQ(text, c.text);
+    EXPECT_EQ(GetWindowTextLengthA(control), length) << c.id;
+    EXPECT_EQ(GetDlgItemTextA(dialog, c.id, text, sizeof text), static_cast<UINT>(length)) << c.id;
+    EXPECT_EQ(IsWindowEnabled(control), c.enabled) << c.id;
+    EXPECT_EQ(IsWindowVisible(control), c.visible) << c.id;
+  }
+  EXPECT_NE(GetDlgItem(dialog, kKeyEdit), GetDlgItem(dialog, kApplyButton));
+  EXPECT_EQ(GetDlgItem(dialog, kMissing), nullptr);
+  char caption[16] = "";
+  EXPECT_EQ(GetWindowTextA(dialog, caption, sizeof caption), 7);
+  EXPECT_STREQ(caption, "Quillon");
+}
+
+TEST_F(RemoteDialogTest, TextIsCutToTheBufferWithoutSplittingACharacter) {
+  HWND label = GetDlgItem(dialog, dialog_peer::kHiddenLabel);  // "키 저장": 3 + 1 + 3 + 3 bytes
+  struct Case {
+    int room;
+    const char* text;
+  };
+  for (Case c : {Case{1, ""}, Case{3, ""}, Case{4, "키"}, Case{5, "키 "}, Case{7, "키 "},
+                 Case{8, "키 저"}, Case{10, "키 저"}, Case{11, "키 저장"}}) {
+    char buffer[16];
+    std::memset(buffer, 'x', sizeof buffer);
+    LRESULT copied = SendMessageA(label, WM_GETTEXT, static_cast<WPARAM>(c.room),
+                                  reinterpret_cast<LPARAM>(buffer));
+    EXPECT_EQ(copied, static_cast<LRESULT>(std::strlen(c.text))) << c.room;
+    EXPECT_STREQ(buffer, c.text) << c.room;
+  }
+  char untouched[4] = "abc";
+  EXPECT_EQ(GetWindowTextA(label, untouched, 0), 0);
+  EXPECT_STREQ(untouched, "abc");
+}
+
+TEST_F(RemoteDialogTest, IconsCrossAsTheResourceIdsTheyWereLoadedFrom) {
+  using namespace dialog_peer;
+  EXPECT_EQ(RemoteGetIconResourceId(GetDlgItem(dialog, kResourceIcon)), kIconResource);
+  EXPECT_EQ(RemoteGetIconResourceId(GetDlgItem(dialog, kSystemIcon)),
+            static_cast<int>(reinterpret_cast<std::uintptr_t>(IDI_WARNING)));
+  EXPECT_EQ(RemoteGetIconResourceId(GetDlgItem(dialog, kKeyEdit)), 0) << "shows no icon";
+
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(SendMessageA(GetDlgItem(dialog, kSystemIcon), STM_GETICON, 0, 0), 0)
+      << "a handle of another process would mean nothing here";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+}
+
+TEST_F(RemoteDialogTest, ControlsOfAnEndedProcessAnswerAsWindowsThatAreGone) {
+  HWND edit = GetDlgItem(dialog, dialog_peer::kKeyEdit);
+  ASSERT_NE(edit, nullptr);
+  peer_->CloseInput();
+  ASSERT_EQ(peer_->Wait(), 0);
+
+  char text[16] = "stale";
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(GetWindowTextA(edit, text, sizeof text), 0);
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_EQ(GetWindowTextLengthA(edit), 0);
+  EXPECT_FALSE(IsWindowEnabled(edit));
+  EXPECT_FALSE(IsWindowVisible(edit));
+  EXPECT_EQ(GetDlgItem(dialog, dialog_peer::kKeyEdit), nullptr);
+  EXPECT_EQ(RemoteGetIconResourceId(GetDlgItem(dialog, dialog_peer::kSystemIcon)), 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/devices/sim/sim_source.h"
 
+#include "platform/devices/sim/sim_frame_log.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -120,6 +122,7 @@ void InterfaceState::Deliver(const SimReport& report) {
 
 void InterfaceState::TakeOutputReport(const std::uint8_t* report, std::size_t length) {
   outputReports.emplace_back(report, report + length);
+  if (!config.frameLog.empty()) AppendToFrameLog(config.frameLog, outputReports.back());
   if (config.writeTime > Millis(0)) {
     busyUntil = Now() + config.writeTime;
     Schedule(busyUntil, [] {});  // so that a wait for writing wakes when the interface is free

@@ -32,6 +32,8 @@ struct SimFaults {
   // this id (and zeros behind it) every `foreignReportInterval`, without end.
   int foreignReportId = -1;
   Millis foreignReportInterval{10};
+
+  bool operator==(const SimFaults&) const = default;
 };
 
 struct SimInterface {
@@ -45,6 +47,12 @@ struct SimInterface {
   bool accessDenied = false;  // opening it is refused, as for a keyboard's interface
   SimFaults faults;
   std::string name;  // the interface name; empty: the Windows form made from the identity
+  // A file to which each output report taken is appended as one line of
+  // hexadecimal bytes, report id first, so that another process can see what
+  // the device received; empty: none.
+  std::string frameLog;
+
+  bool operator==(const SimInterface&) const = default;
 };
 
 struct SimDevice {
@@ -54,6 +62,8 @@ struct SimDevice {
   SerialState serialState = SerialState::Present;
   std::u16string serial;  // empty: a device without a serial number
   std::vector<SimInterface> interfaces{SimInterface{}};
+
+  bool operator==(const SimDevice&) const = default;
 };
 
 // Who else holds an interface.
@@ -100,8 +110,18 @@ class SimSource final : public DeviceSource {
 };
 
 // A source whose devices are described by an XML file (QUILLON_HID=sim:<file>),
-// present from the start. A file that cannot be read gives a source without
+// present from the start; a file that cannot be read gives a source without
 // devices. The format is shown by res/sim/capture-key.xml.
+//
+// The file is watched, so that another process can plug and unplug devices by
+// rewriting it: when the file has been written or replaced, the next
+// TakeEvents reads it again. A device is the same device for as long as its
+// description stays the same (who else holds its interfaces aside, which
+// changes in place); a device whose description is gone or changed is
+// unplugged, and one that is new or changed is plugged in, removals first.
+// Identical descriptions are matched in the file's order. A file that cannot
+// be read or is not a valid description changes nothing. EventFd() becomes
+// readable when the file changes.
 std::unique_ptr<DeviceSource> CreateSimSourceFromFile(const std::string& path);
 
 }  // namespace devices

@@ -5,13 +5,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <optional>
 #include <string>
 
 #include "platform/win/kernel.h"
 #include "platform/win/kernel/session_directory.h"
 #include "platform/win/user/remote_windows_protocol.h"
+#include "platform/win/user/user_state.h"
 
 namespace win::user {
 namespace {
@@ -41,10 +44,10 @@ std::optional<RemoteWindow> Split(HWND hwnd) {
 }
 
 // The answer of the window's process to a request about that window.
-std::optional<std::uint64_t> Ask(HWND hwnd, peer::Op op, int argument = 0) {
+std::optional<peer::Answer> Ask(HWND hwnd, peer::Op op, int argument = 0) {
   std::optional<RemoteWindow> remote = Split(hwnd);
   std::optional<std::string> dir = kernel::SessionDirectory();
-  std::optional<std::uint64_t> answer;
+  std::optional<peer::Answer> answer;
   if (remote && dir) {
     peer::Request request;
     request.op = op;
@@ -57,8 +60,14 @@ std::optional<std::uint64_t> Ask(HWND hwnd, peer::Op op, int argument = 0) {
 }
 
 BOOL AskWhether(HWND hwnd, peer::Op op, int argument = 0) {
-  std::optional<std::uint64_t> answer = Ask(hwnd, op, argument);
-  return answer && *answer != 0 ? TRUE : FALSE;
+  std::optional<peer::Answer> answer = Ask(hwnd, op, argument);
+  return answer && answer->value != 0 ? TRUE : FALSE;
+}
+
+// A window of the same process as `hwnd`, from that process's answer.
+HWND AskForWindow(HWND hwnd, peer::Op op, int argument = 0) {
+  std::optional<peer::Answer> answer = Ask(hwnd, op, argument);
+  return answer ? HandleOf(Split(hwnd)->pid, answer->value) : nullptr;
 }
 
 }  // namespace
@@ -81,16 +90,13 @@ HWND FindRemoteWindow(LPCSTR className, LPCSTR windowName) {
       unlink(path.c_str());
       continue;
     }
-    std::optional<std::uint64_t> found = peer::Exchange(path, request);
-    if (found && *found != 0) return HandleOf(pid, *found);
+    std::optional<peer::Answer> found = peer::Exchange(path, request);
+    if (found && found->value != 0) return HandleOf(pid, found->value);
   }
   return nullptr;
 }
 
-HWND RemoteGetLastActivePopup(HWND hwnd) {
-  std::optional<std::uint64_t> popup = Ask(hwnd, peer::Op::LastActivePopup);
-  return popup ? HandleOf(Split(hwnd)->pid, *popup) : nullptr;
-}
+HWND RemoteGetLastActivePopup(HWND hwnd) { return AskForWindow(hwnd, peer::Op::LastActivePopup); }
 
 BOOL RemoteIsIconic(HWND hwnd) { return AskWhether(hwnd, peer::Op::IsIconic); }
 
@@ -100,6 +106,34 @@ BOOL RemoteShowWindow(HWND hwnd, int command) {
 
 BOOL RemoteSetForegroundWindow(HWND hwnd) {
   return AskWhether(hwnd, peer::Op::SetForeground);
+}
+
+HWND RemoteGetDlgItem(HWND dialog, int id) { return AskForWindow(dialog, peer::Op::DlgItem, id); }
+
+BOOL RemoteIsWindowEnabled(HWND hwnd) { return AskWhether(hwnd, peer::Op::IsEnabled); }
+
+BOOL RemoteIsWindowVisible(HWND hwnd) { return AskWhether(hwnd, peer::Op::IsVisible); }
+
+LRESULT RemoteSendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETTEXTLENGTH) {
+    std::optional<peer::Answer> answer = Ask(hwnd, peer::Op::TextLength);
+    return answer ? static_cast<LRESULT>(std::min<std::uint64_t>(answer->value, INT_MAX)) : 0;
+  }
+  if (message == WM_GETTEXT) {
+    auto buffer = reinterpret_cast<LPSTR>(lParam);
+    int room = static_cast<int>(std::min<WPARAM>(wParam, INT_MAX));
+    if (buffer == nullptr || room <= 0) return 0;
+    buffer[0] = '\0';
+    std::optional<peer::Answer> answer = Ask(hwnd, peer::Op::Text, room);
+    return answer ? CopyText(answer->text, buffer, room) : 0;
+  }
+  SetLastError(ERROR_NOT_SUPPORTED);
+  return 0;
+}
+
+int RemoteGetIconResourceId(HWND control) {
+  std::optional<peer::Answer> answer = Ask(control, peer::Op::IconId);
+  return answer ? static_cast<int>(std::min<std::uint64_t>(answer->value, INT_MAX)) : 0;
 }
 
 }  // namespace win::user

@@ -32,6 +32,21 @@ BOOL RemoteIsIconic(HWND hwnd);
 BOOL RemoteShowWindow(HWND hwnd, int command);
 BOOL RemoteSetForegroundWindow(HWND hwnd);
 
+// What a test tool reads of another process's dialog. A control found by
+// RemoteGetDlgItem is a window of that process like any other.
+HWND RemoteGetDlgItem(HWND dialog, int id);
+BOOL RemoteIsWindowEnabled(HWND hwnd);
+BOOL RemoteIsWindowVisible(HWND hwnd);
+// WM_GETTEXTLENGTH and WM_GETTEXT (cut as the window's own process cuts it,
+// never splitting a character) are carried across; any other message is not:
+// 0, with ERROR_NOT_SUPPORTED.
+LRESULT RemoteSendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// An icon handle means nothing in another process, so what crosses is the id
+// of the resource the icon was loaded from (IDI_* numbers for the system's
+// icons): that of the icon a static control shows (STM_GETICON), 0 when it
+// shows none or one not loaded from a resource.
+int RemoteGetIconResourceId(HWND control);
+
 // ---- Answering other processes ---------------------------------------------
 
 // FindWindowA among this process's own top-level windows only. The answers
@@ -40,7 +55,8 @@ BOOL RemoteSetForegroundWindow(HWND hwnd);
 HWND WINAPI FindLocalWindow(LPCSTR className, LPCSTR windowName);
 
 // What the answers need of this process's own window system. Handles given to
-// and returned by these calls are local ones, which must fit in 32 bits.
+// and returned by these calls are local ones, which must fit in 32 bits. A
+// call left NULL answers as a call that failed.
 struct LocalWindowCalls {
   // FindWindowA among this process's own top-level windows only.
   HWND(WINAPI* findWindow)(LPCSTR className, LPCSTR windowName);
@@ -48,6 +64,13 @@ struct LocalWindowCalls {
   BOOL(WINAPI* isIconic)(HWND hwnd);
   BOOL(WINAPI* showWindow)(HWND hwnd, int command);
   BOOL(WINAPI* setForegroundWindow)(HWND hwnd);
+  HWND(WINAPI* getDlgItem)(HWND dialog, int id) = nullptr;
+  BOOL(WINAPI* isWindowEnabled)(HWND hwnd) = nullptr;
+  BOOL(WINAPI* isWindowVisible)(HWND hwnd) = nullptr;
+  // Sent only WM_GETTEXTLENGTH, WM_GETTEXT and STM_GETICON.
+  LRESULT(WINAPI* sendMessage)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
+  // The resource id an icon was loaded from, 0 when none.
+  int (*iconResourceId)(HICON icon) = nullptr;
 };
 
 // Opens this process's socket (or keeps the open one) and answers through

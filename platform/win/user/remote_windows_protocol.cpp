@@ -55,7 +55,7 @@ std::optional<Request> Decode(const char* data, std::size_t size) {
   if (size < kHeaderSize) return std::nullopt;
   Request request;
   auto op = static_cast<std::uint8_t>(data[0]);
-  if (op < static_cast<std::uint8_t>(Op::Find) || op > static_cast<std::uint8_t>(Op::SetForeground)) {
+  if (op < static_cast<std::uint8_t>(Op::Find) || op > static_cast<std::uint8_t>(Op::IconId)) {
     return std::nullopt;
   }
   request.op = static_cast<Op>(op);
@@ -71,6 +71,21 @@ std::optional<Request> Decode(const char* data, std::size_t size) {
   if (given & kHasClass) request.className = std::move(className);
   if (given & kHasTitle) request.title = std::move(title);
   return request;
+}
+
+std::vector<char> EncodeAnswer(const Answer& answer) {
+  std::vector<char> packet(sizeof answer.value);
+  std::memcpy(packet.data(), &answer.value, sizeof answer.value);
+  packet.insert(packet.end(), answer.text.begin(), answer.text.end());
+  return packet;
+}
+
+std::optional<Answer> DecodeAnswer(const char* data, std::size_t size) {
+  Answer answer;
+  if (size < sizeof answer.value || size > sizeof answer.value + kMaxAnswerText) return std::nullopt;
+  std::memcpy(&answer.value, data, sizeof answer.value);
+  answer.text.assign(data + sizeof answer.value, size - sizeof answer.value);
+  return answer;
 }
 
 std::string SocketPath(const std::string& sessionDirectory, pid_t pid) {
@@ -122,25 +137,25 @@ long ReceiveBefore(int fd, void* buffer, std::size_t size,
   }
 }
 
-std::optional<std::uint64_t> Exchange(const std::string& socketPath, const Request& request) {
+std::optional<Answer> Exchange(const std::string& socketPath, const Request& request) {
   const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
   sockaddr_un address;
   if (!SocketAddress(socketPath, &address)) return std::nullopt;
   int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return std::nullopt;
-  std::optional<std::uint64_t> answer;
+  std::optional<Answer> answer;
   std::vector<char> packet = Encode(request);
   if (packet.size() > kMaxRequest) {
     close(fd);
     return std::nullopt;
   }
-  std::uint64_t value = 0;
+  std::vector<char> received(sizeof Answer::value + kMaxAnswerText);
   // A Unix socket connects at once or not at all (EAGAIN when its queue is
   // full), so only the answer is waited for.
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-      send(fd, packet.data(), packet.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(packet.size()) &&
-      ReceiveBefore(fd, &value, sizeof value, deadline) == static_cast<long>(sizeof value)) {
-    answer = value;
+      send(fd, packet.data(), packet.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(packet.size())) {
+    long size = ReceiveBefore(fd, received.data(), received.size(), deadline);
+    if (size >= 0) answer = DecodeAnswer(received.data(), static_cast<std::size_t>(size));
   }
   close(fd);
   return answer;

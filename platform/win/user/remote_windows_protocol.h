@@ -16,21 +16,47 @@
 
 namespace win::user::peer {
 
-enum class Op : std::uint8_t { Find = 1, LastActivePopup, IsIconic, ShowWindow, SetForeground };
+enum class Op : std::uint8_t {
+  Find = 1,
+  LastActivePopup,
+  IsIconic,
+  ShowWindow,
+  SetForeground,
+  DlgItem,
+  TextLength,
+  Text,
+  IsEnabled,
+  IsVisible,
+  IconId,
+};
 
 struct Request {
   Op op = Op::Find;
   std::uint32_t window = 0;     // a handle of the answering process
-  std::int32_t argument = 0;    // ShowWindow's command
+  // ShowWindow's command, DlgItem's control id, or the room for Text (in
+  // bytes, the terminator included).
+  std::int32_t argument = 0;
   std::optional<std::string> className;  // Find: nothing stands for NULL
   std::optional<std::string> title;
 };
 
+// A 64-bit value (a local handle of the answering process, a BOOL, a length or
+// a resource id) and, for Text, the text.
+struct Answer {
+  std::uint64_t value = 0;
+  std::string text;
+};
+
 // The largest request taken; a longer class name or title is never a match.
 constexpr std::size_t kMaxRequest = 4096;
+// The longest text an answer carries; a longer one is cut, as by a buffer of
+// that size.
+constexpr std::size_t kMaxAnswerText = 32 * 1024;
 
 std::vector<char> Encode(const Request& request);
 std::optional<Request> Decode(const char* data, std::size_t size);
+std::vector<char> EncodeAnswer(const Answer& answer);
+std::optional<Answer> DecodeAnswer(const char* data, std::size_t size);
 
 std::string SocketPath(const std::string& sessionDirectory, pid_t pid);
 // False when the path is too long for a socket address.
@@ -38,10 +64,9 @@ bool SocketAddress(const std::string& path, sockaddr_un* address);
 // The processes whose sockets are in the directory, in the order of their ids.
 std::vector<pid_t> PeersIn(const std::string& sessionDirectory);
 
-// Sends one request and waits for its answer, a 64-bit value (a local handle
-// of the answering process or a BOOL); nothing when the socket cannot be
-// reached, the answer does not come in time or the peer refuses.
-std::optional<std::uint64_t> Exchange(const std::string& socketPath, const Request& request);
+// Sends one request and waits for its answer; nothing when the socket cannot
+// be reached, the answer does not come in time or the peer refuses.
+std::optional<Answer> Exchange(const std::string& socketPath, const Request& request);
 
 // Receives one packet into `buffer` once it arrives before `deadline`; the
 // packet's whole length (which may exceed `size`), or -1.

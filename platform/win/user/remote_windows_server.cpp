@@ -3,13 +3,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/win/kernel/session_directory.h"
 #include "platform/win/user/remote_windows.h"
 #include "platform/win/user/remote_windows_protocol.h"
+#include "platform/win/winuser.h"
 
 namespace win::user {
 namespace {
@@ -48,7 +51,22 @@ std::uint64_t LocalValue(HWND hwnd) {
   return value <= UINT32_MAX ? value : 0;
 }
 
-std::uint64_t Answer(const peer::Request& request, const LocalWindowCalls& calls) {
+// The window's text, cut to the room the caller gave (and to what one answer
+// carries) as its own WM_GETTEXT cuts it.
+std::string TextOf(HWND window, int room, const LocalWindowCalls& calls) {
+  if (calls.sendMessage == nullptr || room <= 0) return {};
+  auto length = static_cast<std::size_t>(
+      std::max<LRESULT>(calls.sendMessage(window, WM_GETTEXTLENGTH, 0, 0), 0));
+  std::vector<char> buffer(
+      std::min({static_cast<std::size_t>(room), length + 1, peer::kMaxAnswerText + 1}));
+  LRESULT copied = calls.sendMessage(window, WM_GETTEXT, buffer.size(),
+                                     reinterpret_cast<LPARAM>(buffer.data()));
+  return std::string(buffer.data(),
+                     static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, buffer.size() - 1)));
+}
+
+// The answer to every request but Text.
+std::uint64_t Value(const peer::Request& request, const LocalWindowCalls& calls) {
   HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(request.window));
   switch (request.op) {
     case peer::Op::Find:
@@ -63,8 +81,36 @@ std::uint64_t Answer(const peer::Request& request, const LocalWindowCalls& calls
       return calls.showWindow ? calls.showWindow(window, request.argument) != FALSE : 0;
     case peer::Op::SetForeground:
       return calls.setForegroundWindow ? calls.setForegroundWindow(window) != FALSE : 0;
+    case peer::Op::DlgItem:
+      return calls.getDlgItem ? LocalValue(calls.getDlgItem(window, request.argument)) : 0;
+    case peer::Op::TextLength:
+      if (calls.sendMessage == nullptr) return 0;
+      return std::max<LRESULT>(calls.sendMessage(window, WM_GETTEXTLENGTH, 0, 0), 0);
+    case peer::Op::IsEnabled:
+      return calls.isWindowEnabled ? calls.isWindowEnabled(window) != FALSE : 0;
+    case peer::Op::IsVisible:
+      return calls.isWindowVisible ? calls.isWindowVisible(window) != FALSE : 0;
+    case peer::Op::IconId: {
+      if (calls.sendMessage == nullptr || calls.iconResourceId == nullptr) return 0;
+      auto icon = reinterpret_cast<HICON>(calls.sendMessage(window, STM_GETICON, 0, 0));
+      return icon != nullptr ? std::max(calls.iconResourceId(icon), 0) : 0;
+    }
+    case peer::Op::Text:
+      break;
   }
   return 0;
+}
+
+peer::Answer Answer(const peer::Request& request, const LocalWindowCalls& calls) {
+  peer::Answer answer;
+  if (request.op == peer::Op::Text) {
+    answer.text = TextOf(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(request.window)),
+                         request.argument, calls);
+    answer.value = answer.text.size();
+  } else {
+    answer.value = Value(request, calls);
+  }
+  return answer;
 }
 
 void Serve(int connection) {
@@ -82,8 +128,8 @@ void Serve(int connection) {
   if (!request) return;
   // A copy: answering runs window procedures, which may change the calls.
   const LocalWindowCalls calls = TheServer().calls;
-  std::uint64_t answer = Answer(*request, calls);
-  send(connection, &answer, sizeof answer, MSG_NOSIGNAL | MSG_DONTWAIT);
+  std::vector<char> answer = peer::EncodeAnswer(Answer(*request, calls));
+  send(connection, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ struct Icon {
   int width = 0;
   int height = 0;
   int systemIcon = 0;
+  int resourceId = 0;
 };
 
 struct Registry {
@@ -78,6 +79,11 @@ BOOL GetIconImage(HICON icon, ImageData* image) {
 }
 
 namespace user {
+
+int IconResourceId(HICON icon) {
+  auto it = TheRegistry().icons.find(icon);
+  return it == TheRegistry().icons.end() ? 0 : it->second.resourceId;
+}
 
 const VersionResource* FindVersionResource() {
   for (const ResourceSet& set : TheRegistry().sets) {
@@ -150,7 +156,7 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
   if (instance == nullptr && id >= 32512 && id <= 32516) {
     auto it = r.systemIcons.find(id);
     if (it != r.systemIcons.end()) return it->second;
-    return r.systemIcons[id] = NewIcon(Icon{nullptr, 0, 32, 32, id});
+    return r.systemIcons[id] = NewIcon(Icon{nullptr, 0, 32, 32, id, id});
   }
   if (!IsOurModule(instance)) return nullptr;
   auto it = r.loadedIcons.find(id);
@@ -160,7 +166,7 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
-  Icon icon{image->bytes, image->size, 32, 32, 0};
+  Icon icon{image->bytes, image->size, 32, 32, 0, id};
   user::PngSize(image->bytes, image->size, &icon.width, &icon.height);
   return r.loadedIcons[id] = NewIcon(icon);
 }

@@ -99,6 +99,9 @@ void RegisterBuiltinClasses();
 // UTF-8 character; returns the bytes copied.
 int CopyText(const std::string& text, LPSTR buffer, int size);
 int IdFromResourceName(LPCSTR name);
+// The id of the resource an icon was loaded from (the IDI_* number of a system
+// icon), or 0: what another process can make of an icon.
+int IconResourceId(HICON icon);
 // The version block of the executable's resources, or nullptr.
 const VersionResource* FindVersionResource();
 

@@ -329,6 +329,7 @@ HWND WINAPI GetWindow(HWND hwnd, UINT relation) {
 }
 
 HWND WINAPI GetDlgItem(HWND dialog, int id) {
+  if (IsRemoteWindow(dialog)) return RemoteGetDlgItem(dialog, id);
   Window* w = Find(dialog);
   if (w == nullptr) return nullptr;
   for (HWND child : w->children) {
@@ -387,6 +388,7 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
 }
 
 BOOL WINAPI IsWindowEnabled(HWND hwnd) {
+  if (IsRemoteWindow(hwnd)) return RemoteIsWindowEnabled(hwnd);
   Window* w = Find(hwnd);
   return (w != nullptr && !(w->style & WS_DISABLED)) ? TRUE : FALSE;
 }
@@ -433,6 +435,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int command) {
 }
 
 BOOL WINAPI IsWindowVisible(HWND hwnd) {
+  if (IsRemoteWindow(hwnd)) return RemoteIsWindowVisible(hwnd);
   Window* w = Find(hwnd);
   if (w == nullptr) return FALSE;
   for (; w != nullptr; w = IsTopLevel(*w) ? nullptr : Find(w->parent)) {
@@ -497,6 +500,8 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
 }
 
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  // GetWindowTextA and GetWindowTextLengthA reach another process's window here.
+  if (IsRemoteWindow(hwnd)) return RemoteSendMessageA(hwnd, message, wParam, lParam);
   Window* window = Find(hwnd);
   if (window == nullptr) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);

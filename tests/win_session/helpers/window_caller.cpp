@@ -1,5 +1,6 @@
-// Asks the process behind a socket for a window by title, optionally as
-// another user (which needs root), and writes "found", "none" or "no answer".
+// Asks the process behind a socket for a window by title and then for that
+// window's text, optionally as another user (which needs root), and writes
+// "found <text>", "none" or "no answer".
 #include <grp.h>
 #include <unistd.h>
 
@@ -15,10 +16,20 @@ int main(int argc, char** argv) {
     auto id = static_cast<uid_t>(std::strtoul(argv[4], nullptr, 10));
     if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) return 3;
   }
-  win::user::peer::Request request;
-  request.op = win::user::peer::Op::Find;
-  request.title = argv[2];
-  auto answer = win::user::peer::Exchange(argv[1], request);
-  std::printf("%s\n", !answer ? "no answer" : *answer != 0 ? "found" : "none");
+  using namespace win::user::peer;
+  Request find;
+  find.op = Op::Find;
+  find.title = argv[2];
+  auto found = Exchange(argv[1], find);
+  if (!found || found->value == 0) {
+    std::printf("%s\n", found ? "none" : "no answer");
+    return 0;
+  }
+  Request text;
+  text.op = Op::Text;
+  text.window = static_cast<std::uint32_t>(found->value);
+  text.argument = 256;
+  auto answer = Exchange(argv[1], text);
+  std::printf("found %s\n", answer ? answer->text.c_str() : "(no answer)");
   return 0;
 }

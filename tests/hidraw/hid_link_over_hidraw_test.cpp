@@ -1,0 +1,353 @@
+// The HID device link over the hidraw source, against mock USB HID devices
+// (umockdev): the census, the opening rules, one exchange with the capture
+// key, a read time-out, unplugging during a read, and the device notices, as
+// tests/hid has them on simulated devices.
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "hid/hid_device.h"
+#include "platform/devices/empty_source.h"
+#include "platform/devices/hidraw/hidraw_source.h"
+#include "platform/devices/sim/sim_firmware.h"
+#include "platform/win/device_notice_pump.h"
+#include "sim/capture_key_firmware.h"
+#include "tests/hid/hid_link_cases.h"
+#include "tests/hidraw/hidraw_testbed.h"
+#include "tests/hidraw/holder.h"
+
+namespace {
+
+using devices::Millis;
+using devices::Now;
+using hidraw_test::Report;
+using Bytes = std::vector<BYTE>;
+
+// Long enough never to be reached when things work; waits end as soon as
+// what they wait for happens.
+constexpr Millis kPatience{5000};
+
+class HidrawLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override { devices::InstallSource(devices::CreateHidrawSource()); }
+  void TearDown() override { devices::InstallSource(std::make_unique<devices::EmptySource>()); }
+
+  // Plugs the device in while no source listens and starts a new source, as
+  // for a program started with its devices attached. umockdev announces every
+  // node of a device at once and aborts when a listener's queue is full, which
+  // happens at about net.unix.max_dgram_qlen (10 by default) announcements.
+  int Plug(const hidraw_test::UsbDevice& device) {
+    devices::InstallSource(std::make_unique<devices::EmptySource>());
+    int plugged = bed.Plug(device);
+    devices::InstallSource(devices::CreateHidrawSource());
+    return plugged;
+  }
+  int PlugCase(const link_cases::Plugged& plugged) {
+    return Plug(hidraw_test::UsbDevice{.serial = plugged.serial, .interfaces = plugged.interfaces});
+  }
+
+  // The names of the interfaces of kVid/kPid, in enumeration order.
+  static std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (DWORD index = 0; index < HID_MAX_INTERFACES; ++index) {
+      char path[HID_PATH_SIZE];
+      if (HidFindDevicePath(kVid, kPid, index, path) == HID_OK) names.push_back(path);
+    }
+    return names;
+  }
+
+  hidraw_test::Testbed bed;  // outlives the sources, which look into it
+};
+
+class HidrawRecordTest : public HidrawLinkTest {
+ protected:
+  void TearDown() override {
+    if (dev->bOpened) HidDevice_Close(dev.get());
+    HidrawLinkTest::TearDown();
+  }
+
+  // Opens the device with this serial number as the only one of its kind.
+  HidStatus Open(const char* serial) { return HidDevice_Open(dev.get(), kVid, kPid, 0, serial, 1, 1); }
+
+  struct ReadResult {
+    HidStatus status;
+    Bytes bytes;
+  };
+  ReadResult Read(DWORD len) {
+    Bytes out(len);
+    DWORD got = 12345;
+    HidStatus status = HidDevice_Read(dev.get(), out.data(), len, &got);
+    EXPECT_LE(got, len);
+    out.resize(std::min(got, len));
+    return {status, out};
+  }
+
+  std::unique_ptr<HidDevice> dev = link_cases::NewToolRecord();
+};
+
+class HidrawCensusTest : public HidrawLinkTest,
+                         public ::testing::WithParamInterface<link_cases::CensusCase> {};
+
+TEST_P(HidrawCensusTest, CountsDevicesAndStoresSerials) {
+  for (const link_cases::Plugged& p : GetParam().devices) PlugCase(p);
+  link_cases::ExpectCensus(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HidrawCensusTest, ::testing::ValuesIn(link_cases::kCensusCases),
+                         link_cases::CaseName<link_cases::CensusCase>);
+
+TEST_F(HidrawLinkTest, CensusPassesOverAnInterfaceHeldByAnotherProcess) {
+  Plug({.serial = "H"});
+  Plug({.serial = "A"});
+  hidraw_test::Holder holder(Names().at(0), false);
+  ASSERT_EQ(holder.Answer(), "held");
+  HidSerialEntry table[HID_SERIAL_TABLE_SIZE] = {};
+  EXPECT_EQ(HidCollectSerials(kVid, kPid, table), 1);
+  EXPECT_STREQ(table[0].szSerial, "A");
+  // Every interface it opened was closed again.
+  DWORD lastError = 0;
+  HANDLE again = HidOpenDevicePath(Names().at(1).c_str(), kVid, kPid, &lastError, 1);
+  EXPECT_NE(again, INVALID_HANDLE_VALUE);
+  CloseHandle(again);
+}
+
+TEST_F(HidrawLinkTest, PlainCountIncludesHeldInterfaces) {
+  for (int i = 0; i < 5; ++i) Plug({});
+  Plug({.productId = kPid + 1});
+  hidraw_test::Holder holder(Names().at(1), false);
+  ASSERT_EQ(holder.Answer(), "held");
+  EXPECT_EQ(HidCountDevices(kVid, kPid, 0), 0u);
+  EXPECT_EQ(HidCountDevices(kVid, kPid, 1), 5u);
+  EXPECT_EQ(HidCountDevices(kVid, kPid, 2), 2u);
+}
+
+// hidraw has no serial query that fails: every serial number comes from sysfs,
+// so the cases that need one stay with the simulated devices.
+std::vector<link_cases::SerialCase> SerialCasesWithoutFailingQueries() {
+  std::vector<link_cases::SerialCase> cases;
+  for (const link_cases::SerialCase& c : link_cases::kSerialCases) {
+    if (std::find(c.serials.begin(), c.serials.end(), link_cases::kFailingSerial) == c.serials.end()) {
+      cases.push_back(c);
+    }
+  }
+  return cases;
+}
+
+class HidrawOpenSerialTest : public HidrawRecordTest,
+                             public ::testing::WithParamInterface<link_cases::SerialCase> {};
+
+TEST_P(HidrawOpenSerialTest, OpensTheFittingInterface) {
+  for (const std::string& serial : GetParam().serials) Plug({.serial = serial});
+  link_cases::ExpectOpened(dev.get(), GetParam(), Names());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HidrawOpenSerialTest, ::testing::ValuesIn(SerialCasesWithoutFailingQueries()),
+                         link_cases::CaseName<link_cases::SerialCase>);
+
+TEST_F(HidrawLinkTest, OpenDevicePathShareModesAgainstAnotherProcess) {
+  for (const link_cases::ShareModeCase& c : link_cases::kShareModeCases) {
+    Plug({});
+    const std::string name = Names().back();
+    std::unique_ptr<hidraw_test::Holder> holder;
+    if (c.holder != devices::SimHolder::Nobody) {
+      holder = std::make_unique<hidraw_test::Holder>(name, c.holder == devices::SimHolder::SharedUse);
+      ASSERT_EQ(holder->Answer(), "held");
+    }
+    link_cases::ExpectShareMode(c, name);
+  }
+}
+
+// The device count decides whether the first attempt shares; the capabilities
+// come from the report descriptor, the version from the USB device.
+TEST_F(HidrawRecordTest, OpensTakesCapabilitiesAndCloses) {
+  struct Case {
+    int deviceCount;
+    bool othersMayShare;
+  };
+  Plug({.bcdDevice = 0x0207, .serial = "SN1", .descriptor = hidraw_test::VendorDescriptor(0x3F, 64, 16)});
+  const std::string name = Names().at(0);
+  EXPECT_EQ(HidDevice_Open(dev.get(), kVid, kPid + 1, 0, "SN1", 1, 1), HID_ERR_NO_DEVICE);
+  EXPECT_EQ(dev->hDevice, nullptr) << "a failed open leaves the record as it was";
+  for (Case c : {Case{1, false}, Case{2, true}}) {
+    SCOPED_TRACE(c.deviceCount);
+    ASSERT_EQ(HidDevice_Open(dev.get(), kVid, kPid, 0, "SN1", c.deviceCount, c.deviceCount), HID_OK);
+    EXPECT_EQ(dev->wInputReportLength, 65);
+    EXPECT_EQ(dev->wOutputReportLength, 17);
+    WORD version = 0;
+    EXPECT_EQ(HidDevice_GetVersionNumber(dev.get(), &version), HID_OK);
+    EXPECT_EQ(version, 0x0207);
+    DWORD lastError = 0;
+    HANDLE other = HidOpenDevicePath(name.c_str(), kVid, kPid, &lastError, 0);
+    EXPECT_EQ(other != INVALID_HANDLE_VALUE, c.othersMayShare);
+    EXPECT_EQ(lastError, static_cast<DWORD>(c.othersMayShare ? ERROR_SUCCESS : ERROR_SHARING_VIOLATION));
+    if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+    ASSERT_EQ(HidDevice_Close(dev.get()), HID_OK);
+    EXPECT_EQ(dev->hDevice, INVALID_HANDLE_VALUE);
+  }
+  DWORD lastError = 0;
+  HANDLE free = HidOpenDevicePath(name.c_str(), kVid, kPid, &lastError, 1);
+  EXPECT_NE(free, INVALID_HANDLE_VALUE) << "the device handle is closed";
+  CloseHandle(free);
+}
+
+TEST_F(HidrawRecordTest, SecondOpenIsBusyAndTheFirstConnectionKeepsWorking) {
+  const int first = Plug({});
+  Plug({});
+  ASSERT_EQ(Open(""), HID_OK);
+  HANDLE handle = dev->hDevice;
+  EXPECT_EQ(HidDevice_Open(dev.get(), kVid, kPid, 0, "", 2, 2), HID_ERR_BUSY);
+  EXPECT_EQ(dev->hDevice, handle);
+
+  const BYTE payload[3] = {1, 2, 3};
+  EXPECT_EQ(HidDevice_Write(dev.get(), payload, 3), HID_OK);
+  std::vector<Report> received = bed.End(first).Received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0][4], 3);
+}
+
+TEST_F(HidrawRecordTest, HeldFirstCandidateIsBusyEvenIfALaterOneFits) {
+  Plug({});
+  Plug({});
+  hidraw_test::Holder holder(Names().at(0), false);
+  ASSERT_EQ(holder.Answer(), "held");
+  EXPECT_EQ(HidDevice_Open(dev.get(), kVid, kPid, 0, "", 2, 2), HID_ERR_BUSY);
+  EXPECT_EQ(dev->bOpened, 0);
+  // With wantedIndex 1 the held one takes position 0 and the next one is opened.
+  EXPECT_EQ(HidDevice_Open(dev.get(), kVid, kPid, 1, "", 2, 2), HID_OK);
+}
+
+TEST_F(HidrawRecordTest, ZeroReportLengthKeepsTheEarlierDevicesValue) {
+  Plug({.serial = "AA"});
+  Plug({.serial = "BB", .descriptor = hidraw_test::VendorDescriptor(0x3F, 8, 0)});
+  ASSERT_EQ(Open("AA"), HID_OK);
+  ASSERT_EQ(dev->wOutputReportLength, 64);
+  HidDevice_Close(dev.get());
+  ASSERT_EQ(Open("BB"), HID_OK);
+  EXPECT_EQ(dev->wOutputReportLength, 64);
+  EXPECT_EQ(dev->wInputReportLength, 9);
+}
+
+// The capture key's firmware model behind a node: each report written to the
+// node goes to the firmware, and what it sends comes back as input reports.
+class FirmwareHost final : public devices::SimFirmwareHost {
+ public:
+  void SendInputReport(devices::SimReport report) override { sent.push_back(std::move(report)); }
+  std::uint16_t InputReportLength() const override { return 64; }
+  std::vector<Report> sent;
+};
+
+TEST_F(HidrawRecordTest, KeyGetFrameOfATwoStepDevice) {
+  sim::RegisterCaptureKeyFirmware();
+  std::shared_ptr<devices::SimFirmware> firmware =
+      devices::CreateSimFirmware("capture-key", link_cases::kTwoStepKeySettings);
+  ASSERT_NE(firmware, nullptr);
+  const int device = Plug({.serial = "QK1"});
+  bed.End(device).Answer([firmware](const Report& report) {
+    FirmwareHost host;
+    firmware->OnOutputReport(report, host);
+    return host.sent;
+  });
+  ASSERT_EQ(Open("QK1"), HID_OK);
+
+  const Bytes get(std::begin(link_cases::kKeyGetFrame), std::end(link_cases::kKeyGetFrame));
+  ASSERT_EQ(HidDevice_Write(dev.get(), get.data(), 13), HID_OK);
+  ReadResult reply = Read(13);
+  EXPECT_EQ(reply.status, HID_OK);
+  EXPECT_EQ(reply.bytes, Bytes(std::begin(link_cases::kKeyGetReply), std::end(link_cases::kKeyGetReply)));
+
+  std::vector<Report> written = bed.End(device).Received();
+  ASSERT_EQ(written.size(), 1u);
+  ASSERT_EQ(written[0].size(), 64u);
+  EXPECT_EQ(written[0][0], 0x3F);
+  EXPECT_EQ(written[0][1], 0x0D);
+  EXPECT_EQ(Bytes(written[0].begin() + 2, written[0].begin() + 15), get);
+  EXPECT_EQ(Bytes(written[0].begin() + 15, written[0].end()), Bytes(49, 0));
+}
+
+TEST_F(HidrawRecordTest, ReadOfASilentDeviceTimesOut) {
+  Plug({});
+  ASSERT_EQ(Open(""), HID_OK);
+  dev->dwReadTimeout = 30;
+  const devices::TimePoint start = Now();
+  ReadResult r = Read(13);
+  EXPECT_EQ(r.status, HID_ERR_TIMEOUT);
+  EXPECT_TRUE(r.bytes.empty());
+  EXPECT_GE(Now() - start, Millis(30));
+}
+
+TEST_F(HidrawRecordTest, UnplugDuringAReadIsAnIoError) {
+  const int device = Plug({});
+  ASSERT_EQ(Open(""), HID_OK);
+  dev->dwReadTimeout = static_cast<DWORD>(2 * kPatience.count());
+
+  const pid_t reader = ::gettid();
+  bool unpluggedWhileWaiting = false;
+  std::thread unplug([&] {
+    unpluggedWhileWaiting = hidraw_test::AwaitBlockedInPoll(reader, Now() + kPatience);
+    bed.Unplug(device);
+  });
+  const devices::TimePoint start = Now();
+  ReadResult r = Read(13);
+  unplug.join();
+  EXPECT_TRUE(unpluggedWhileWaiting);
+  EXPECT_EQ(r.status, HID_ERR_IO);
+  EXPECT_TRUE(r.bytes.empty());
+  EXPECT_LT(Now() - start, 2 * kPatience) << "not after the time-out";
+
+  const BYTE frame[13] = {};
+  EXPECT_EQ(HidDevice_Write(dev.get(), frame, 13), HID_ERR_IO);
+  EXPECT_EQ(Read(1).status, HID_ERR_IO);
+}
+
+// Runs the message loop's part for device notices until `count` have come.
+void AwaitNotices(std::size_t count) {
+  const devices::TimePoint deadline = Now() + kPatience;
+  while (link_cases::notices.size() < count && Now() < deadline) {
+    pollfd p{win::DeviceNoticeFd(), POLLIN, 0};
+    ::poll(&p, 1, static_cast<int>(kPatience.count()));
+    win::DeliverDeviceNotices();
+  }
+}
+
+TEST_F(HidrawLinkTest, ArrivalAndRemovalReachTheRegisteredWindow) {
+  ASSERT_GE(win::DeviceNoticeFd(), 0);
+  link_cases::StartRecordingNotices();
+  HWND window = link_cases::NewRecordingWindow();
+  HWND bystander = link_cases::NewRecordingWindow();
+  HDEVNOTIFY handle = nullptr;
+  ASSERT_EQ(HidRegisterNotification(window, &handle), HID_OK);
+
+  const int device = bed.Plug({.interfaces = 2});  // announced to the listening source
+  AwaitNotices(2);
+  const std::vector<std::string> names = Names();
+  ASSERT_EQ(names.size(), 2u);
+  ASSERT_EQ(link_cases::notices.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(link_cases::notices[i].window, window);
+    EXPECT_EQ(link_cases::notices[i].code, static_cast<WPARAM>(DBT_DEVICEARRIVAL));
+    EXPECT_EQ(link_cases::notices[i].name, names[i]);
+  }
+
+  link_cases::notices.clear();
+  bed.Unplug(device);
+  AwaitNotices(2);
+  ASSERT_EQ(link_cases::notices.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(link_cases::notices[i].window, window);
+    EXPECT_EQ(link_cases::notices[i].code, static_cast<WPARAM>(DBT_DEVICEREMOVECOMPLETE));
+    EXPECT_EQ(link_cases::notices[i].name, names[i]);
+  }
+
+  EXPECT_EQ(HidUnregisterNotification(&handle), HID_OK);
+  DestroyWindow(window);
+  DestroyWindow(bystander);
+}
+
+}  // namespace
