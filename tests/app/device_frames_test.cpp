@@ -26,12 +26,6 @@ class DeviceFramesTest : public MainDialogTest {
     RunDialog(inside);
   }
 
-  std::size_t FramesSoFar() const { return FramesReceivedBy(device).size(); }
-  std::vector<Frame> FramesSince(std::size_t first) const {
-    std::vector<Frame> frames = FramesReceivedBy(device);
-    return std::vector<Frame>(frames.begin() + static_cast<std::ptrdiff_t>(first), frames.end());
-  }
-
   devices::SimSource::DeviceId device = 0;
 };
 
@@ -72,7 +66,7 @@ TEST_F(DeviceFramesTest, IdentificationFindsTheVariantAndShowsKeyAndDelay) {
       EXPECT_EQ(Text(dlg.m_staticDelay), c.delay);
 
       EXPECT_EQ(Duration([&] { dlg.IdentifyDevice(); }), c.duration);
-      EXPECT_EQ(FramesSince(expected.size()), expected) << "the same frames each time";
+      EXPECT_EQ(FramesReceivedBy(device, expected.size()), expected) << "the same frames each time";
     });
     Leave(device);
   }
@@ -147,10 +141,10 @@ TEST_F(DeviceFramesTest, HostileRepliesCostNoCrashAndNoLongerWait) {
 TEST_F(DeviceFramesTest, AnUnplugDuringIdentificationEndsItOnItsPauses) {
   device = Attached(CaptureKey(kModelA, "two-step"));
   RunDialog([&](CQuillonDlg& dlg) {
-    std::size_t before = FramesSoFar();
+    std::size_t before = FramesReceivedBy(device).size();
     std::size_t reached = 0;
     devices::Schedule(devices::Now() + Millis(50), [&] {
-      reached = FramesSoFar() - before;
+      reached = FramesReceivedBy(device).size() - before;
       sim->Unplug(device);
     });
     EXPECT_LE(Duration([&] { dlg.IdentifyDevice(); }), Millis(23100));
@@ -180,12 +174,12 @@ TEST_F(DeviceFramesTest, KeySetFramesCarryTheParsedSteps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.variant) + " " + c.keyText);
     WithCaptureKey(c.variant, {}, [&](CQuillonDlg& dlg) {
-      std::size_t before = FramesSoFar();
+      std::size_t before = FramesReceivedBy(device).size();
       // The acknowledgement is read at once, then 100 ms pass before the get
       // request, whose answer comes at the first attempt of the poll.
       EXPECT_EQ(Duration([&] { dlg.WriteCustomKey(c.keyText); }), Millis(200));
       const char* keyGet = dlg.m_nProtocol == KEY_MODE_TWO_STEP ? kKeyGet13 : kKeyGet14;
-      EXPECT_EQ(FramesSince(before), (std::vector<Frame>{Bytes(c.setFrame), Bytes(keyGet)}));
+      EXPECT_EQ(FramesReceivedBy(device, before), (std::vector<Frame>{Bytes(c.setFrame), Bytes(keyGet)}));
       EXPECT_EQ(Text(dlg.m_editCurrentKey), c.readBack);
     });
     Leave(device);
@@ -207,13 +201,13 @@ TEST_F(DeviceFramesTest, KeyDelayGoesOutBigEndianAndIsReadBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.variant) + " " + std::to_string(c.delay));
     WithCaptureKey(c.variant, {}, [&](CQuillonDlg& dlg) {
-      std::size_t before = FramesSoFar();
+      std::size_t before = FramesReceivedBy(device).size();
       int result = 0;
       // 200 ms for the acknowledgement, then the read-back's poll.
       EXPECT_EQ(Duration([&] { result = dlg.SetKeyDelay(c.delay); }), Millis(300));
       EXPECT_EQ(result, 0);
       const char* delayGet = dlg.m_nProtocol == KEY_MODE_TWO_STEP ? kDelayGet13 : kDelayGet14;
-      EXPECT_EQ(FramesSince(before), (std::vector<Frame>{Bytes(c.setFrame), Bytes(delayGet)}));
+      EXPECT_EQ(FramesReceivedBy(device, before), (std::vector<Frame>{Bytes(c.setFrame), Bytes(delayGet)}));
       EXPECT_EQ(Text(dlg.m_staticDelay), std::to_string(c.delay));
       EXPECT_EQ(dlg.ReadKeyDelay(), c.delay);
     });
@@ -223,11 +217,11 @@ TEST_F(DeviceFramesTest, KeyDelayGoesOutBigEndianAndIsReadBack) {
 
 TEST_F(DeviceFramesTest, OutOfRangeDelaysAndEmptyKeysSendNothing) {
   WithCaptureKey("two-step", {}, [&](CQuillonDlg& dlg) {
-    std::size_t before = FramesSoFar();
+    std::size_t before = FramesReceivedBy(device).size();
     EXPECT_EQ(dlg.SetKeyDelay(499), -1);
     EXPECT_EQ(dlg.SetKeyDelay(5001), -1);
     dlg.WriteCustomKey("");
-    EXPECT_EQ(FramesSoFar(), before);
+    EXPECT_EQ(FramesReceivedBy(device).size(), before);
     EXPECT_EQ(Text(dlg.m_staticDelay), "1000");
     EXPECT_EQ(Text(dlg.m_editCurrentKey), "CTRL+L");
   });

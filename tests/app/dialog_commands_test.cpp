@@ -49,12 +49,6 @@ class DialogCommandsTest : public MainDialogTest {
     device = Attached(CaptureKey(kModelA, variant, u"", {{"other-variant", "zero"}}));
   }
 
-  std::size_t FramesSoFar() const { return FramesReceivedBy(device).size(); }
-  std::vector<Frame> FramesSince(std::size_t first) const {
-    std::vector<Frame> frames = FramesReceivedBy(device);
-    return std::vector<Frame>(frames.begin() + static_cast<std::ptrdiff_t>(first), frames.end());
-  }
-
   devices::SimSource::DeviceId device = 0;
   std::size_t before = 0;
 };
@@ -83,11 +77,11 @@ TEST_F(DialogCommandsTest, ApplyWritesTheChosenPresetAndSpecialNamesAsTheDevices
         EXPECT_EQ(Text(dlg.m_editNewKey), c.row);
         EXPECT_TRUE(dlg.m_btnApply.IsWindowEnabled());
         EXPECT_EQ(dlg.m_nSelectedItem, row);
-        before = FramesSoFar();
+        before = FramesReceivedBy(device).size();
         Click(dlg.m_btnApply);
       });
       Then([&] {
-        std::vector<Frame> sent = FramesSince(before);
+        std::vector<Frame> sent = FramesReceivedBy(device, before);
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.front(), Bytes(c.setFrame));
         EXPECT_EQ(Text(dlg.m_editCurrentKey), c.readBack);
@@ -104,10 +98,10 @@ TEST_F(DialogCommandsTest, ApplyWithAnEmptyBoxSendsNothing) {
   WithDevice("two-step");
   RunDialog([&](CQuillonDlg& dlg) {
     dlg.m_nSelectedItem = 3;
-    before = FramesSoFar();
+    before = FramesReceivedBy(device).size();
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BTN_APPLY, BN_CLICKED),
                     reinterpret_cast<LPARAM>(dlg.m_btnApply.m_hWnd));
-    EXPECT_TRUE(FramesSince(before).empty());
+    EXPECT_TRUE(FramesReceivedBy(device, before).empty());
     EXPECT_EQ(Text(dlg.m_editNewKey), "");
     EXPECT_FALSE(dlg.m_btnApply.IsWindowEnabled());
     EXPECT_EQ(dlg.m_nSelectedItem, -1);
@@ -173,12 +167,12 @@ TEST_F(DialogCommandsTest, CaptureResultsReachTheBoxAndTheDevice) {
         EXPECT_EQ(Text(dlg.m_editNewKey), c.newKey);
         EXPECT_TRUE(dlg.m_btnApply.IsWindowEnabled());
         EXPECT_EQ(dlg.m_nSelectedItem, presetRow) << "a capture leaves the selection alone";
-        before = FramesSoFar();
+        before = FramesReceivedBy(device).size();
         if (c.setFrame != nullptr) Click(dlg.m_btnApply);
       });
       Then([&] {
         if (c.setFrame == nullptr) return;
-        std::vector<Frame> sent = FramesSince(before);
+        std::vector<Frame> sent = FramesReceivedBy(device, before);
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.front(), Bytes(c.setFrame));
         EXPECT_EQ(Text(dlg.m_editCurrentKey), c.newKey);
@@ -210,11 +204,11 @@ TEST_F(DialogCommandsTest, DelayApplyWritesOnlyValuesFrom500To5000) {
     WithDevice("two-step");
     RunDialog([&](CQuillonDlg& dlg) {
       dlg.m_editDelay.SetWindowText(c.text);
-      before = FramesSoFar();
+      before = FramesReceivedBy(device).size();
       Click(dlg.m_btnApplyDelay);
       if (c.message != nullptr) Then([] { ClickInActiveWindow(IDOK); });
       Then([&] {
-        std::vector<Frame> sent = FramesSince(before);
+        std::vector<Frame> sent = FramesReceivedBy(device, before);
         if (c.setFrame == nullptr) {
           EXPECT_TRUE(sent.empty());
         } else {
@@ -371,11 +365,11 @@ TEST_F(DialogCommandsTest, CloseEndsTheToolWithoutAFrame) {
   WithDevice("two-step");
   CQuillonDlg dlg;
   Then([&] {
-    before = FramesSoFar();
+    before = FramesReceivedBy(device).size();
     Click(dlg.m_btnClose);
   });
   EXPECT_EQ(dlg.DoModal(), -1) << "ended by the quit message";
-  EXPECT_EQ(FramesSoFar(), before);
+  EXPECT_EQ(FramesReceivedBy(device).size(), before);
   EXPECT_TRUE(dlg.m_device.bOpened) << "not even closed";
   MSG quit{};
   ASSERT_TRUE(PeekMessageA(&quit, nullptr, 0, 0, PM_NOREMOVE));

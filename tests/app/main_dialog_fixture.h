@@ -130,11 +130,14 @@ class MainDialogTest : public SimSourceTest {
     display::headless::OnNextWait(std::move(action));
   }
 
-  // The frames that a device's firmware has received.
-  std::vector<Frame> FramesReceivedBy(devices::SimSource::DeviceId id) const {
+  // The frames that a device's firmware has received, from the `first` on.
+  std::vector<Frame> FramesReceivedBy(devices::SimSource::DeviceId id, std::size_t first = 0) const {
     auto* firmware =
         dynamic_cast<sim::CaptureKeyFirmware*>(sim->Firmware(sim->InterfaceNames(id).at(0)));
-    return firmware ? firmware->ReceivedFrames() : std::vector<Frame>{};
+    if (firmware == nullptr) return {};
+    const std::vector<Frame>& frames = firmware->ReceivedFrames();
+    if (first >= frames.size()) return {};
+    return std::vector<Frame>(frames.begin() + static_cast<std::ptrdiff_t>(first), frames.end());
   }
 
   // Time that `body` takes on the virtual clock.
