@@ -151,14 +151,15 @@ TEST_F(WindowSearchTest, TheWaitWatchesDeviceNoticesAndWindowRequestsAlike) {
   HelperProcess caller(WINDOW_CALLER,
                        {win::user::peer::SocketPath(SessionDir(), getpid()), "Asked"});
   display.patienceMs = 10000;  // the caller is starting
-  wait();
-  EXPECT_EQ(caller.ReadLine(), "found") << "answered after the wait";
+  wait();  // its search for the window
+  wait();  // its request for the window's text
+  EXPECT_EQ(caller.ReadLine(), "found Asked") << "answered after each wait";
 
   win::SetDisplayDriver(nullptr);
   devices::InstallSource(std::make_unique<devices::EmptySource>());
   close(notices[0]);
   close(notices[1]);
-  EXPECT_EQ(display.readable, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(display.readable, (std::vector<bool>{true, false, true, true}));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/winuser.h"
+#include "res/resource.h"
 #include "tests/win_session/session_fixture.h"
 
 namespace {
@@ -85,6 +87,24 @@ TEST_F(StartUpTest, ASecondStartBringsTheRunningCopyForwardAndEnds) {
     for (const std::string& line : c.then) EXPECT_TRUE(first->ReadUntil(line)) << line;
     Finish(*first);
   }
+}
+
+// What a user sees of the running copy, read from another process: it found
+// the simulated capture key, connected and identified it.
+TEST_F(StartUpTest, TheRunningCopysDialogCanBeReadFromAnotherProcess) {
+  auto first = StartFirstCopy();
+  HWND main = FindWindowA(nullptr, "Quillon");
+  ASSERT_NE(main, nullptr);
+  auto text = [main](int id) {
+    char buffer[64] = "";
+    GetWindowTextA(GetDlgItem(main, id), buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  EXPECT_EQ(text(IDC_STATIC_VERSION), "Version " QUILLON_VERSION);
+  EXPECT_EQ(text(IDC_EDIT_CURRENT_KEY), "CTRL+L");
+  EXPECT_EQ(text(IDC_STATIC_DELAY), "1000");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, IDC_BTN_CLOSE)));
+  Finish(*first);
 }
 
 TEST_F(StartUpTest, TenSimultaneousStartsLeaveExactlyOneDialog) {

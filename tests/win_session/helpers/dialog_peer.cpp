@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
                reinterpret_cast<WPARAM>(LoadIconA(nullptr, IDI_WARNING)), 0);
 
   win::user::LocalWindowCalls calls{};
-  calls.findWindow = &FindWindowA;
+  calls.findWindow = &win::user::FindLocalWindow;
   calls.getDlgItem = &GetDlgItem;
   calls.isWindowEnabled = &IsWindowEnabled;
   calls.isWindowVisible = &IsWindowVisible;
