@@ -46,6 +46,10 @@ class CString {
 
   int Compare(const char* other) const;
 
+  // The text of a string resource of the application; nonzero when found
+  // (the string stays unchanged otherwise).
+  int LoadString(unsigned int id);
+
   // printf-style formatting without a length limit.
   void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void AppendFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));

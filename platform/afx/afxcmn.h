@@ -1,0 +1,5 @@
+// The class library's common-control objects, as one include.
+#pragma once
+
+#include "platform/afx/listctrl.h"
+#include "platform/win/commctrl.h"

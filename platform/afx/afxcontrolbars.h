@@ -1,0 +1,4 @@
+// The feature pack's application services, as one include.
+#pragma once
+
+#include "platform/afx/shellmanager.h"

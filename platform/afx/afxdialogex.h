@@ -1,0 +1,4 @@
+// The feature pack's dialog, as one include.
+#pragma once
+
+#include "platform/afx/dialogex.h"

@@ -1,0 +1,4 @@
+// The class library's control-container switch, as one include.
+#pragma once
+
+#include "platform/afx/controlcontainer.h"

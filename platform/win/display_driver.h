@@ -1,0 +1,129 @@
+// The display driver interface.
+//
+// The window system keeps all state (windows, texts, styles, focus, list rows,
+// colours); a display driver only shows it and feeds the user's input back.
+// The window system tells the driver what changed; the driver reads the state
+// through the ordinary calls (GetWindowTextA, GetWindowLongPtrA, IsIconic,
+// SendMessageA with LVM_* or STM_GETIMAGE, ...) and the few helpers below.
+// Input comes back as the layer's messages: key messages with Windows
+// virtual-key codes and lParam bits, clicks as the controls' notifications.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/devices/clock.h"
+#include "platform/win/wingdi.h"
+#include "platform/win/winuser.h"
+
+namespace win {
+
+enum class WindowChange {
+  Text,        // window text
+  Style,       // style or extended style
+  Enabled,     // enabled state
+  Visibility,  // shown, hidden, minimised or restored
+  Geometry,    // position or size
+  Content,     // a control's own state: image, list rows and columns, selection
+  Focus,       // the window got or lost the keyboard focus
+  Raised,      // brought to the foreground
+};
+
+struct MessageBoxInfo {
+  HWND owner = nullptr;
+  std::string caption;
+  std::string text;
+  UINT type = 0;  // MB_* buttons and icon, as passed to MessageBoxA
+};
+
+struct DrawnIcon {
+  int x = 0;
+  int y = 0;
+  HICON icon = nullptr;
+};
+
+// What a window's paint handler drew between BeginPaint and EndPaint.
+struct PaintRecord {
+  std::vector<DrawnIcon> icons;
+};
+
+struct FontMetrics {
+  int averageCharWidth = 0;
+  int charHeight = 0;
+};
+
+enum class WaitResult {
+  Woken,         // input was fed, the descriptor is readable or the deadline passed
+  NothingCanCome // no input, no device activity and no deadline: waiting would never end
+};
+
+class DisplayDriver {
+ public:
+  virtual ~DisplayDriver() = default;
+
+  virtual void WindowCreated(HWND hwnd) = 0;
+  virtual void WindowDestroyed(HWND hwnd) = 0;
+  virtual void WindowChanged(HWND hwnd, WindowChange change) = 0;
+  // A message box is up (it is also an ordinary window with its controls).
+  virtual void MessageBoxShown(HWND box, const MessageBoxInfo& info) = 0;
+  virtual void Painted(HWND hwnd, const PaintRecord& paint) = 0;
+  // Metrics of a dialog font, for converting dialog units to pixels.
+  virtual FontMetrics MeasureFont(const char* faceName, int pointSize, int weight) = 0;
+  // Blocks until input arrives, `fd` (-1 for none) is readable or `deadline`
+  // (TimePoint::max() for none) passes, whichever is first.
+  virtual WaitResult WaitForInput(devices::TimePoint deadline, int fd) = 0;
+};
+
+// The driver in use; not owned. NULL restores the built-in one, which shows
+// nothing and reports a wait that nothing can end.
+void SetDisplayDriver(DisplayDriver* driver);
+DisplayDriver& CurrentDisplayDriver();
+
+// ---- State a driver draws from ---------------------------------------------
+
+// A control's colours as its parent's WM_CTLCOLOR* handler gives them (the
+// message is sent now, as a paint would); the last answer is kept with the
+// window. FALSE for a window that has no parent or does not exist.
+struct ControlColors {
+  COLORREF text = 0;
+  COLORREF background = 0;
+  int backgroundMode = OPAQUE;
+  HBRUSH brush = nullptr;
+};
+BOOL GetControlColors(HWND control, ControlColors* colors);
+
+// The PNG bytes of an icon or a bitmap; `systemIcon` is the IDI_* number of a
+// system icon (which has no bytes), else 0.
+struct ImageData {
+  const unsigned char* bytes = nullptr;
+  std::size_t size = 0;
+  int width = 0;
+  int height = 0;
+  int systemIcon = 0;
+};
+BOOL GetIconImage(HICON icon, ImageData* image);
+BOOL GetBitmapImage(HBITMAP bitmap, ImageData* image);
+
+// ---- Input from the driver ----------------------------------------------------
+
+// The lParam of a key message: repeat count (bits 0-15), scan code (16-23),
+// extended key (24), Alt held (29), key already down (30), released (31).
+LPARAM MakeKeyData(UINT repeatCount, UINT scanCode, bool extended, bool altDown, bool wasDown,
+                   bool released);
+
+// Queues a key message (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP) for
+// the window with the keyboard focus. With no focus it goes to the active
+// window as the system-key form; with no active window it is dropped.
+void PostKeyInput(UINT message, WPARAM virtualKey, LPARAM keyData);
+// Queues a mouse click on a control: a push button takes the focus and
+// notifies BN_CLICKED, an edit takes the focus. Dropped when the window or one
+// above it is disabled or hidden.
+void PostClick(HWND hwnd);
+// Queues a click on row `item` of a list view: the row alone becomes selected
+// and focused, with LVN_ITEMCHANGED notices to the parent.
+void PostListItemClick(HWND list, int item);
+// Queues a choice from the window's system menu (SC_CLOSE for the close box).
+void PostSysCommand(HWND hwnd, UINT command);
+
+}  // namespace win
