@@ -5,10 +5,10 @@
 
 #include "platform/win/windef.h"
 
-#define VS_FFI_SIGNATURE 0xFEEF04BDL
-#define VS_FFI_STRUCVERSION 0x00010000L
-#define VOS__WINDOWS32 0x00000004L
-#define VFT_APP 0x00000001L
+#define VS_FFI_SIGNATURE 0xFEEF04BD
+#define VS_FFI_STRUCVERSION 0x00010000
+#define VOS__WINDOWS32 0x00000004
+#define VFT_APP 0x00000001
 
 typedef struct tagVS_FIXEDFILEINFO {
   DWORD dwSignature;

@@ -1,0 +1,3 @@
+#include "platform/afx/controlcontainer.h"
+
+void AFXAPI AfxEnableControlContainer(COccManager*) {}

@@ -1,0 +1,25 @@
+#include "platform/afx/object.h"
+
+const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), 0xFFFF,
+                                             nullptr, nullptr};
+
+CRuntimeClass* CObject::GetRuntimeClass() const { return RUNTIME_CLASS(CObject); }
+
+BOOL CObject::IsKindOf(const CRuntimeClass* runtimeClass) const {
+  return GetRuntimeClass()->IsDerivedFrom(runtimeClass);
+}
+
+CObject* CRuntimeClass::CreateObject() const {
+  return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
+}
+
+BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* baseClass) const {
+  for (const CRuntimeClass* c = this; c != nullptr; c = c->m_pBaseClass) {
+    if (c == baseClass) return TRUE;
+  }
+  return FALSE;
+}
+
+CObject* AFXAPI AfxDynamicDownCast(CRuntimeClass* runtimeClass, CObject* object) {
+  return (object != nullptr && object->IsKindOf(runtimeClass)) ? object : nullptr;
+}

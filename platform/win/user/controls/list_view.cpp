@@ -1,0 +1,270 @@
+// The list view ("SysListView32") in report view: columns, rows of texts,
+// row states (selected, focused) with LVN_ITEMCHANGED notices to the parent
+// for every change of a row's state, by the user or by the program.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/win/commctrl.h"
+#include "platform/win/user/controls/controls.h"
+#include "platform/win/user/user_state.h"
+
+namespace win::user {
+namespace {
+
+struct Column {
+  std::string heading;
+  int format = LVCFMT_LEFT;
+  int width = 0;
+};
+
+struct Row {
+  std::vector<std::string> texts;  // one per column, the first being the row's own
+  UINT state = 0;
+  LPARAM param = 0;
+};
+
+struct ListView {
+  std::vector<Column> columns;
+  std::vector<Row> rows;
+  DWORD extendedStyle = 0;
+  int selectedColumn = -1;
+};
+
+std::map<HWND, ListView>& Lists() {
+  static std::map<HWND, ListView> lists;
+  return lists;
+}
+
+bool SingleSelection(HWND hwnd) { return (GetWindowLongPtrA(hwnd, GWL_STYLE) & LVS_SINGLESEL) != 0; }
+
+std::string& TextSlot(Row& row, int subItem) {
+  if (row.texts.size() <= static_cast<std::size_t>(subItem)) row.texts.resize(subItem + 1);
+  return row.texts[static_cast<std::size_t>(subItem)];
+}
+
+void NotifyChanged(HWND hwnd, int item, UINT oldState, UINT newState, LPARAM param) {
+  Window* w = Find(hwnd);
+  if (w == nullptr) return;
+  NMLISTVIEW nm{};
+  nm.hdr = NMHDR{hwnd, static_cast<UINT_PTR>(w->id), LVN_ITEMCHANGED};
+  nm.iItem = item;
+  nm.uNewState = newState;
+  nm.uOldState = oldState;
+  nm.uChanged = LVIF_STATE;
+  nm.lParam = param;
+  SendMessageA(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&nm));
+}
+
+// Changes one row's state bits and tells the parent. The list may change
+// under the parent's handler; the row is looked up afresh each time.
+void ChangeState(HWND hwnd, int item, UINT state, UINT mask) {
+  auto it = Lists().find(hwnd);
+  if (it == Lists().end() || item < 0 || item >= static_cast<int>(it->second.rows.size())) return;
+  Row& row = it->second.rows[static_cast<std::size_t>(item)];
+  UINT oldState = row.state;
+  UINT newState = (oldState & ~mask) | (state & mask);
+  if (newState == oldState) return;
+  row.state = newState;
+  LPARAM param = row.param;
+  Notify(hwnd, WindowChange::Content);
+  NotifyChanged(hwnd, item, oldState, newState, param);
+}
+
+// A row that becomes selected (single selection) or focused takes that state
+// from every other row first.
+void SetState(HWND hwnd, int item, UINT state, UINT mask) {
+  UINT exclusive = LVIS_FOCUSED | (SingleSelection(hwnd) ? LVIS_SELECTED : 0);
+  UINT taken = state & mask & exclusive;
+  if (taken != 0) {
+    for (int i = 0;; ++i) {
+      auto it = Lists().find(hwnd);
+      if (it == Lists().end() || i >= static_cast<int>(it->second.rows.size())) break;
+      if (i != item && (it->second.rows[static_cast<std::size_t>(i)].state & taken)) {
+        ChangeState(hwnd, i, 0, taken);
+      }
+    }
+  }
+  ChangeState(hwnd, item, state, mask);
+}
+
+LRESULT InsertRow(HWND hwnd, ListView& list, const LVITEMA* item) {
+  if (item == nullptr || item->iSubItem != 0) return -1;
+  int at = std::clamp(item->iItem, 0, static_cast<int>(list.rows.size()));
+  Row row;
+  if ((item->mask & LVIF_TEXT) && item->pszText) row.texts.push_back(item->pszText);
+  if (item->mask & LVIF_PARAM) row.param = item->lParam;
+  list.rows.insert(list.rows.begin() + at, row);
+  Notify(hwnd, WindowChange::Content);
+  if ((item->mask & LVIF_STATE) && (item->state & item->stateMask)) {
+    SetState(hwnd, at, item->state, item->stateMask);
+  }
+  return at;
+}
+
+LRESULT GetRow(ListView& list, LVITEMA* item) {
+  if (item == nullptr || item->iItem < 0 || item->iItem >= static_cast<int>(list.rows.size())) {
+    return FALSE;
+  }
+  Row& row = list.rows[static_cast<std::size_t>(item->iItem)];
+  if (item->mask & LVIF_TEXT) CopyText(TextSlot(row, item->iSubItem), item->pszText, item->cchTextMax);
+  if (item->mask & LVIF_STATE) item->state = row.state & item->stateMask;
+  if (item->mask & LVIF_PARAM) item->lParam = row.param;
+  return TRUE;
+}
+
+LRESULT SetRow(HWND hwnd, ListView& list, const LVITEMA* item) {
+  if (item == nullptr || item->iItem < 0 || item->iItem >= static_cast<int>(list.rows.size())) {
+    return FALSE;
+  }
+  Row& row = list.rows[static_cast<std::size_t>(item->iItem)];
+  if (item->mask & LVIF_TEXT) TextSlot(row, item->iSubItem) = item->pszText ? item->pszText : "";
+  if (item->mask & LVIF_PARAM) row.param = item->lParam;
+  Notify(hwnd, WindowChange::Content);
+  if (item->mask & LVIF_STATE) SetState(hwnd, item->iItem, item->state, item->stateMask);
+  return TRUE;
+}
+
+LRESULT InsertColumn(HWND hwnd, ListView& list, int index, const LVCOLUMNA* column) {
+  if (column == nullptr) return -1;
+  int at = std::clamp(index, 0, static_cast<int>(list.columns.size()));
+  Column c;
+  if ((column->mask & LVCF_TEXT) && column->pszText) c.heading = column->pszText;
+  if (column->mask & LVCF_FMT) c.format = column->fmt;
+  if (column->mask & LVCF_WIDTH) c.width = column->cx;
+  list.columns.insert(list.columns.begin() + at, c);
+  Notify(hwnd, WindowChange::Content);
+  return at;
+}
+
+LRESULT GetColumn(ListView& list, int index, LVCOLUMNA* column) {
+  if (column == nullptr || index < 0 || index >= static_cast<int>(list.columns.size())) return FALSE;
+  const Column& c = list.columns[static_cast<std::size_t>(index)];
+  if (column->mask & LVCF_TEXT) CopyText(c.heading, column->pszText, column->cchTextMax);
+  if (column->mask & LVCF_FMT) column->fmt = c.format;
+  if (column->mask & LVCF_WIDTH) column->cx = c.width;
+  if (column->mask & LVCF_SUBITEM) column->iSubItem = index;
+  return TRUE;
+}
+
+LRESULT NextRow(const ListView& list, int start, UINT flags) {
+  UINT wanted = flags & (LVNI_SELECTED | LVNI_FOCUSED);
+  for (int i = std::max(start + 1, 0); i < static_cast<int>(list.rows.size()); ++i) {
+    if ((list.rows[static_cast<std::size_t>(i)].state & wanted) == wanted) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCDESTROY) {
+    Lists().erase(hwnd);
+    return 0;
+  }
+  ListView& list = Lists()[hwnd];
+  switch (message) {
+    case LVM_GETITEMCOUNT: return static_cast<LRESULT>(list.rows.size());
+    case LVM_INSERTITEMA: return InsertRow(hwnd, list, reinterpret_cast<const LVITEMA*>(lParam));
+    case LVM_DELETEITEM: {
+      int item = static_cast<int>(wParam);
+      if (item < 0 || item >= static_cast<int>(list.rows.size())) return FALSE;
+      list.rows.erase(list.rows.begin() + item);
+      Notify(hwnd, WindowChange::Content);
+      return TRUE;
+    }
+    case LVM_DELETEALLITEMS:
+      list.rows.clear();
+      Notify(hwnd, WindowChange::Content);
+      return TRUE;
+    case LVM_GETITEMA: return GetRow(list, reinterpret_cast<LVITEMA*>(lParam));
+    case LVM_SETITEMA: return SetRow(hwnd, list, reinterpret_cast<const LVITEMA*>(lParam));
+    case LVM_GETITEMTEXTA: {
+      auto* item = reinterpret_cast<LVITEMA*>(lParam);
+      int index = static_cast<int>(wParam);
+      if (item == nullptr) return 0;
+      if (index < 0 || index >= static_cast<int>(list.rows.size())) {
+        return CopyText("", item->pszText, item->cchTextMax);
+      }
+      return CopyText(TextSlot(list.rows[static_cast<std::size_t>(index)], item->iSubItem),
+                      item->pszText, item->cchTextMax);
+    }
+    case LVM_SETITEMTEXTA: {
+      auto* item = reinterpret_cast<LVITEMA*>(lParam);
+      int index = static_cast<int>(wParam);
+      if (item == nullptr || index < 0 || index >= static_cast<int>(list.rows.size())) return FALSE;
+      TextSlot(list.rows[static_cast<std::size_t>(index)], item->iSubItem) =
+          item->pszText ? item->pszText : "";
+      Notify(hwnd, WindowChange::Content);
+      return TRUE;
+    }
+    case LVM_SETITEMSTATE: {
+      auto* item = reinterpret_cast<LVITEMA*>(lParam);
+      if (item == nullptr) return FALSE;
+      int index = static_cast<int>(static_cast<INT_PTR>(wParam));
+      if (index == -1) {
+        for (int i = 0; i < static_cast<int>(Lists()[hwnd].rows.size()); ++i) {
+          ChangeState(hwnd, i, item->state, item->stateMask);
+        }
+      } else {
+        SetState(hwnd, index, item->state, item->stateMask);
+      }
+      return TRUE;
+    }
+    case LVM_GETITEMSTATE: {
+      int index = static_cast<int>(wParam);
+      if (index < 0 || index >= static_cast<int>(list.rows.size())) return 0;
+      return list.rows[static_cast<std::size_t>(index)].state & static_cast<UINT>(lParam);
+    }
+    case LVM_GETNEXTITEM:
+      return NextRow(list, static_cast<int>(static_cast<INT_PTR>(wParam)), static_cast<UINT>(lParam));
+    case LVM_GETSELECTEDCOUNT:
+      return std::count_if(list.rows.begin(), list.rows.end(),
+                           [](const Row& r) { return (r.state & LVIS_SELECTED) != 0; });
+    case LVM_INSERTCOLUMNA:
+      return InsertColumn(hwnd, list, static_cast<int>(wParam), reinterpret_cast<const LVCOLUMNA*>(lParam));
+    case LVM_GETCOLUMNA: return GetColumn(list, static_cast<int>(wParam), reinterpret_cast<LVCOLUMNA*>(lParam));
+    case LVM_DELETECOLUMN: {
+      int index = static_cast<int>(wParam);
+      if (index < 0 || index >= static_cast<int>(list.columns.size())) return FALSE;
+      list.columns.erase(list.columns.begin() + index);
+      for (Row& row : list.rows) {
+        if (static_cast<int>(row.texts.size()) > index) row.texts.erase(row.texts.begin() + index);
+      }
+      Notify(hwnd, WindowChange::Content);
+      return TRUE;
+    }
+    case LVM_GETCOLUMNWIDTH: {
+      int index = static_cast<int>(wParam);
+      if (index < 0 || index >= static_cast<int>(list.columns.size())) return 0;
+      return list.columns[static_cast<std::size_t>(index)].width;
+    }
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+      DWORD old = list.extendedStyle;
+      DWORD mask = wParam == 0 ? 0xFFFFFFFFu : static_cast<DWORD>(wParam);
+      list.extendedStyle = (old & ~mask) | (static_cast<DWORD>(lParam) & mask);
+      Notify(hwnd, WindowChange::Style);
+      return old;
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE: return list.extendedStyle;
+    case LVM_SETSELECTEDCOLUMN:
+      list.selectedColumn = static_cast<int>(static_cast<INT_PTR>(wParam));
+      Notify(hwnd, WindowChange::Content);
+      return 0;
+    case LVM_GETSELECTEDCOLUMN: return list.selectedColumn;
+    case kListItemClick:
+      SetFocus(hwnd);
+      SetState(hwnd, static_cast<int>(wParam), LVIS_SELECTED | LVIS_FOCUSED,
+               LVIS_SELECTED | LVIS_FOCUSED);
+      return 0;
+    case WM_LBUTTONDOWN:
+      SetFocus(hwnd);
+      return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    default:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}
+
+}  // namespace win::user

@@ -1,0 +1,82 @@
+// The display driver in use, and the input a driver feeds back.
+#include <cstdio>
+
+#include "platform/win/user/user_state.h"
+
+namespace win {
+namespace {
+
+// Shows nothing. A wait that nothing can end is reported, not slept through.
+class NullDisplay : public DisplayDriver {
+ public:
+  void WindowCreated(HWND) override {}
+  void WindowDestroyed(HWND) override {}
+  void WindowChanged(HWND, WindowChange) override {}
+  void MessageBoxShown(HWND, const MessageBoxInfo&) override {}
+  void Painted(HWND, const PaintRecord&) override {}
+  FontMetrics MeasureFont(const char*, int pointSize, int) override {
+    return FontMetrics{pointSize > 0 ? pointSize * 2 / 3 + 1 : 6, pointSize > 0 ? pointSize * 3 / 2 + 1 : 13};
+  }
+  WaitResult WaitForInput(devices::TimePoint deadline, int) override {
+    if (deadline != devices::TimePoint::max()) {
+      devices::SleepUntil(deadline);
+      return WaitResult::Woken;
+    }
+    std::fprintf(stderr, "window system: no display driver, and nothing can end this wait\n");
+    return WaitResult::NothingCanCome;
+  }
+};
+
+DisplayDriver*& Installed() {
+  static DisplayDriver* driver = nullptr;
+  return driver;
+}
+
+}  // namespace
+
+void SetDisplayDriver(DisplayDriver* driver) { Installed() = driver; }
+
+DisplayDriver& CurrentDisplayDriver() {
+  static NullDisplay nullDisplay;
+  DisplayDriver* driver = Installed();
+  return driver ? *driver : nullDisplay;
+}
+
+LPARAM MakeKeyData(UINT repeatCount, UINT scanCode, bool extended, bool altDown, bool wasDown,
+                   bool released) {
+  DWORD data = (repeatCount & 0xFFFF) | ((scanCode & 0xFF) << 16);
+  if (extended) data |= 1u << 24;
+  if (altDown) data |= 1u << 29;
+  if (wasDown) data |= 1u << 30;
+  if (released) data |= 1u << 31;
+  return static_cast<LPARAM>(data);
+}
+
+void PostKeyInput(UINT message, WPARAM virtualKey, LPARAM keyData) {
+  HWND target = GetFocus();
+  if (target == nullptr) {
+    // Without a focus window, keys go to the active window as system keys.
+    target = GetActiveWindow();
+    if (message == WM_KEYDOWN) message = WM_SYSKEYDOWN;
+    if (message == WM_KEYUP) message = WM_SYSKEYUP;
+  }
+  if (target != nullptr) PostMessageA(target, message, virtualKey, keyData);
+}
+
+void PostClick(HWND hwnd) {
+  if (!user::AcceptsInput(hwnd)) return;
+  PostMessageA(hwnd, WM_LBUTTONDOWN, 0, 0);
+  PostMessageA(hwnd, WM_LBUTTONUP, 0, 0);
+}
+
+void PostListItemClick(HWND list, int item) {
+  if (!user::AcceptsInput(list)) return;
+  PostMessageA(list, user::kListItemClick, static_cast<WPARAM>(item), 0);
+}
+
+void PostSysCommand(HWND hwnd, UINT command) {
+  if (!user::AcceptsInput(hwnd)) return;
+  PostMessageA(hwnd, WM_SYSCOMMAND, command, 0);
+}
+
+}  // namespace win
