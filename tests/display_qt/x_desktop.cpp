@@ -125,7 +125,13 @@ bool Installed(const char* program) {
   return false;
 }
 
-bool StartDesktop(std::string* why) {
+bool DesktopWith(std::initializer_list<const char*> tools, std::string* why) {
+  for (const char* tool : tools) {
+    if (!Installed(tool)) {
+      *why = std::string(tool) + " is not installed";
+      return false;
+    }
+  }
   Desktop& d = TheDesktop();
   if (!d.tried) {
     d.tried = true;
@@ -140,7 +146,7 @@ bool StartDesktop(std::string* why) {
       d.failure = "the Qt display did not open";
     }
   }
-  if (why) *why = d.failure;
+  *why = d.failure;
   return d.display != nullptr;
 }
 

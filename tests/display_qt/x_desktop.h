@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,9 @@
 
 namespace xtest {
 
-// Starts the desktop on first use; false, with the reason, when it cannot.
-bool StartDesktop(std::string* why);
+// Starts the desktop on first use; false, with the reason, when it cannot or
+// when one of `tools` is not installed.
+bool DesktopWith(std::initializer_list<const char*> tools, std::string* why);
 display::qt::QtDisplay& Display();
 
 // Runs a program (found on PATH) against the desktop and waits for it, for
@@ -33,11 +35,8 @@ std::string ArtifactPath(const std::string& name);
 
 }  // namespace xtest
 
-#define REQUIRE_DESKTOP(...)                                              \
-  do {                                                                    \
-    std::string why_;                                                     \
-    if (!xtest::StartDesktop(&why_)) GTEST_SKIP() << why_;                \
-    for (const char* tool_ : {__VA_ARGS__}) {                             \
-      if (!xtest::Installed(tool_)) GTEST_SKIP() << tool_ << " is not installed"; \
-    }                                                                     \
+// Skips the test unless the desktop is up and the named programs installed.
+#define REQUIRE_DESKTOP(...)                                                  \
+  do {                                                                        \
+    if (std::string why_; !xtest::DesktopWith({__VA_ARGS__}, &why_)) GTEST_SKIP() << why_; \
   } while (false)
