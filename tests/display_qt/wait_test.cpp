@@ -63,8 +63,9 @@ TEST(WaitTest, InputEndsIt) {
 
 // A message box over the dialog runs a modal loop of its own; it is answered
 // by a real click on its button, found once the box is on the screen, with a
-// screenshot of both left for a person to look at. Should the click go
-// astray, the quit message ends the box after ten seconds and the test fails.
+// screenshot of both left for a person to look at. A click on the dialog,
+// disabled meanwhile, goes nowhere. Should the click on the box go astray,
+// the quit message ends the box after ten seconds and the test fails.
 TEST(WaitTest, ANestedModalLoopTakesInputToo) {
   REQUIRE_DESKTOP("xdotool", "import");
   TestDialog dialog(kControlsDialog);
@@ -77,7 +78,7 @@ TEST(WaitTest, ANestedModalLoopTakesInputToo) {
     QWidget* ok = box != dialog.Hwnd() ? Display().WidgetOf(GetDlgItem(box, IDOK)) : nullptr;
     if (ok != nullptr && ok->window()->windowHandle() && ok->window()->windowHandle()->isExposed()) {
       RunTool({"import", "-window", "root", ArtifactPath("dialog_and_message_box.png")});
-      clicked = ClickOn(ok);
+      clicked = ClickOn(dialog.Widget(kButton)) && ClickOn(ok);
     } else if (devices::Now() < giveUp) {
       devices::Schedule(devices::Now() + 20ms, answer);
     } else {
@@ -89,6 +90,7 @@ TEST(WaitTest, ANestedModalLoopTakesInputToo) {
                            MB_OK | MB_ICONEXCLAMATION);
   EXPECT_TRUE(clicked);
   EXPECT_EQ(result, IDOK);
+  EXPECT_FALSE(dialog.Notified(WM_COMMAND, MAKEWPARAM(kButton, BN_CLICKED)));
   EXPECT_TRUE(IsWindowEnabled(dialog.Hwnd()));
   EXPECT_GT(QImage(QString::fromStdString(ArtifactPath("dialog_and_message_box.png"))).width(), 0);
 }

@@ -52,10 +52,16 @@ struct QtDisplay::State {
   std::vector<std::unique_ptr<WindowView>> retired;
   InputFilter input;
 
+  // The view of a window whose widget exists; nullptr before it is made.
+  static WindowView* Live(const Shown& shown) {
+    return shown.view && shown.view->Widget() ? shown.view.get() : nullptr;
+  }
+
   WindowView* ViewOf(HWND hwnd) {
     auto it = windows.find(hwnd);
     if (it == windows.end()) return nullptr;
-    if (it->second.view == nullptr) {
+    // A widget deleted under it (with its parent's) is made again.
+    if (Live(it->second) == nullptr) {
       // Made on first showing, under the widget of its parent (a control) or
       // of its owner (a dialog), which are made first.
       HWND above = IsTopLevelWindow(hwnd) ? GetWindow(hwnd, GW_OWNER) : GetParent(hwnd);
@@ -63,13 +69,13 @@ struct QtDisplay::State {
       if (above != nullptr && !IsTopLevelWindow(hwnd) && aboveView == nullptr) return nullptr;
       it->second.view = CreateView(hwnd, aboveView ? aboveView->Widget() : nullptr);
     }
-    return it->second.view.get();
+    return Live(it->second);
   }
 
   bool AnyWindowShown() const {
     return std::any_of(windows.begin(), windows.end(), [](const auto& entry) {
-      const WindowView* view = entry.second.view.get();
-      return view && view->Widget() && view->Widget()->isWindow() && view->Widget()->isVisible();
+      const WindowView* view = Live(entry.second);
+      return view && view->Widget()->isWindow() && view->Widget()->isVisible();
     });
   }
 };
@@ -104,8 +110,9 @@ QtDisplay::~QtDisplay() {
 
 QWidget* QtDisplay::WidgetOf(HWND hwnd) const {
   auto it = state_->windows.find(hwnd);
-  if (it == state_->windows.end() || it->second.view == nullptr) return nullptr;
-  return it->second.view->Widget();
+  return it == state_->windows.end() || State::Live(it->second) == nullptr
+             ? nullptr
+             : it->second.view->Widget();
 }
 
 void QtDisplay::WindowCreated(HWND hwnd) { state_->windows[hwnd]; }
@@ -166,12 +173,14 @@ void QtDisplay::Update() {
     }
   }
   for (auto& [hwnd, shown] : s.windows) {
-    if (shown.raised && shown.view) shown.view->Raise();
+    if (WindowView* view = State::Live(shown); view && shown.raised) view->Raise();
     shown.raised = false;
   }
   HWND focus = GetFocus();
   for (auto& [hwnd, shown] : s.windows) {
-    if (shown.focusChanged && shown.view) shown.view->ShowFocus(hwnd == focus);
+    if (WindowView* view = State::Live(shown); view && shown.focusChanged) {
+      view->ShowFocus(hwnd == focus);
+    }
     shown.focusChanged = false;
   }
   s.retired.clear();
