@@ -1,5 +1,6 @@
 // The class library's core, as one include: objects, windows, dialogs,
-// controls, drawing, data exchange, the application object and message maps.
+// controls, drawing, data exchange, the application object and message maps,
+// with the window, drawing, module and version calls beneath them.
 #pragma once
 
 #include "platform/afx/cmdtarget.h"
@@ -17,3 +18,7 @@
 #include "platform/afx/object.h"
 #include "platform/afx/winapp.h"
 #include "platform/afx/wnd.h"
+#include "platform/win/resources.h"
+#include "platform/win/wingdi.h"
+#include "platform/win/winuser.h"
+#include "platform/win/winver.h"

@@ -67,8 +67,8 @@ CWnd* PASCAL CWnd::FromHandle(HWND hwnd) {
 
 BOOL CWnd::Attach(HWND hwnd) {
   if (hwnd == nullptr || FromHandlePermanent(hwnd) != nullptr) return FALSE;
+  // A temporary object handed out before stays valid until its window is gone.
   afx::Maps().permanent[hwnd] = this;
-  afx::Maps().temporary.erase(hwnd);
   m_hWnd = hwnd;
   return TRUE;
 }

@@ -83,8 +83,8 @@ DisplayDriver& CurrentDisplayDriver();
 // ---- State a driver draws from ---------------------------------------------
 
 // A control's colours as its parent's WM_CTLCOLOR* handler gives them (the
-// message is sent now, as a paint would); the last answer is kept with the
-// window. FALSE for a window that has no parent or does not exist.
+// message is sent now, as a paint would); a dialog answers for itself.
+// FALSE for a window that has no parent or does not exist.
 struct ControlColors {
   COLORREF text = 0;
   COLORREF background = 0;

@@ -70,10 +70,24 @@ void DropFocusAndActivation(HWND dying) {
   if (s.focus != nullptr && IsSelfOrDescendant(dying, s.focus)) MoveFocus(nullptr);
   if (s.active != dying) return;
   s.active = nullptr;
-  // The owner takes over, as it does when a dialog or a message box closes.
+  // The owner takes over, as it does when a dialog or a message box closes;
+  // without one, the window that was active before.
   Window* w = Find(dying);
-  HWND owner = w ? w->owner : nullptr;
-  if (owner != nullptr && IsWindowVisible(owner) && IsWindowEnabled(owner)) ActivateWindow(owner);
+  HWND next = w ? w->owner : nullptr;
+  auto usable = [dying](HWND h) {
+    Window* c = Find(h);
+    return c != nullptr && h != dying && !c->destroying && IsWindowVisible(h) && IsWindowEnabled(h);
+  };
+  if (!usable(next)) {
+    next = nullptr;
+    for (HWND h : s.topLevels) {
+      if (usable(h)) {
+        next = h;
+        break;
+      }
+    }
+  }
+  if (next != nullptr) ActivateWindow(next);
 }
 
 }  // namespace win::user

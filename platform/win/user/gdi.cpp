@@ -113,11 +113,6 @@ HFONT CreateDialogFont(const char* face, int pointSize, int weight, bool italic)
   return static_cast<HFONT>(handle);
 }
 
-COLORREF BrushColor(HBRUSH brush) {
-  const Brush* b = Object<Brush>(brush);
-  return b ? b->color : CLR_INVALID;
-}
-
 HBITMAP CreateBitmapObject(const unsigned char* bytes, std::size_t size) {
   Bitmap bitmap{bytes, size, 0, 0};
   PngSize(bytes, size, &bitmap.width, &bitmap.height);
@@ -300,10 +295,6 @@ BOOL GetControlColors(HWND control, ControlColors* colors) {
     result.backgroundMode = GetBkMode(hdc);
   }
   ReleaseWindowDC(hdc);
-  if (Window* still = Find(control)) {
-    still->colors = result;
-    still->hasColors = true;
-  }
   *colors = result;
   return TRUE;
 }

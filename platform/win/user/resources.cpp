@@ -69,13 +69,6 @@ const DialogTemplate* FindDialogTemplate(HINSTANCE module, LPCSTR name) {
   return nullptr;
 }
 
-const VersionResource* FindVersionResource() {
-  for (const ResourceSet& set : TheRegistry().sets) {
-    if (set.version != nullptr) return set.version;
-  }
-  return nullptr;
-}
-
 BOOL GetIconImage(HICON icon, ImageData* image) {
   auto it = TheRegistry().icons.find(icon);
   if (it == TheRegistry().icons.end() || image == nullptr) return FALSE;
@@ -85,6 +78,13 @@ BOOL GetIconImage(HICON icon, ImageData* image) {
 }
 
 namespace user {
+
+const VersionResource* FindVersionResource() {
+  for (const ResourceSet& set : TheRegistry().sets) {
+    if (set.version != nullptr) return set.version;
+  }
+  return nullptr;
+}
 
 bool PngSize(const unsigned char* bytes, std::size_t size, int* width, int* height) {
   static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

@@ -54,8 +54,6 @@ struct Window {
   HICON smallIcon = nullptr;
   HMENU systemMenu = nullptr;
   HIMC inputContext = nullptr;
-  bool hasColors = false;
-  ControlColors colors;
   std::unique_ptr<DialogData> dialog;
 };
 
@@ -101,6 +99,8 @@ void RegisterBuiltinClasses();
 // UTF-8 character; returns the bytes copied.
 int CopyText(const std::string& text, LPSTR buffer, int size);
 int IdFromResourceName(LPCSTR name);
+// The version block of the executable's resources, or nullptr.
+const VersionResource* FindVersionResource();
 
 // Focus and activation without the checks of the public calls.
 void ActivateWindow(HWND hwnd);
@@ -116,12 +116,11 @@ INT_PTR RunDialogLoop(HWND dialog);
 HDC CreateWindowDC(HWND hwnd);
 void ReleaseWindowDC(HDC hdc);
 HFONT CreateDialogFont(const char* face, int pointSize, int weight, bool italic);
-COLORREF BrushColor(HBRUSH brush);
 HBITMAP CreateBitmapObject(const unsigned char* bytes, std::size_t size);
 // Width and height from a PNG header; false when the bytes are not PNG.
 bool PngSize(const unsigned char* bytes, std::size_t size, int* width, int* height);
 
-// The default (or a driver's) system menu.
+// The default system menu of a window with `style`.
 HMENU CreateDefaultSystemMenu(DWORD style);
 void DestroyMenuHandle(HMENU menu);
 
@@ -129,8 +128,3 @@ void DestroyMenuHandle(HMENU menu);
 constexpr UINT kListItemClick = 0x1000 + 0x0FF0;
 
 }  // namespace win::user
-
-namespace win {
-// The version block of the executable's resources, or nullptr.
-const VersionResource* FindVersionResource();
-}  // namespace win

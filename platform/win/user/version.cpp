@@ -80,7 +80,7 @@ bool EqualNoCase(const char* a, const std::string& b) {
 
 DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR fileName, LPDWORD handle) {
   if (handle) *handle = 0;
-  const win::VersionResource* v = win::FindVersionResource();
+  const win::VersionResource* v = win::user::FindVersionResource();
   if (v == nullptr || !IsRunningExecutable(fileName)) {
     SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
     return 0;
@@ -89,7 +89,7 @@ DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR fileName, LPDWORD handle) {
 }
 
 BOOL WINAPI GetFileVersionInfoA(LPCSTR fileName, DWORD, DWORD size, LPVOID data) {
-  const win::VersionResource* v = win::FindVersionResource();
+  const win::VersionResource* v = win::user::FindVersionResource();
   if (v == nullptr || data == nullptr || !IsRunningExecutable(fileName)) {
     SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
     return FALSE;
