@@ -32,41 +32,40 @@ void RegisterTestResources() {
   static const std::vector<unsigned char> green = IconPng(QColor(0, 160, 0));
   static const std::vector<unsigned char> red = IconPng(QColor(140, 0, 0));
 
-  win::DialogTemplate keys;
-  keys.id = kKeysDialog;
-  keys.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE;
-  keys.cx = 160;
-  keys.cy = 60;
-  keys.caption = "Keys";
-  keys.fontName = "Segoe UI Symbol";
-  keys.pointSize = 8;
-  keys.items = {
-      {-1, "Static", "Press keys", 10, 10, 140, 10, kChild | SS_LEFT},
-      {101, "Edit", "", 10, 24, 100, 14, kChild | WS_BORDER | WS_TABSTOP | WS_DISABLED},
-      {kButton, "Button", "OK", 114, 24, 40, 14, kChild | WS_TABSTOP | WS_DISABLED},
-  };
-
-  win::DialogTemplate controls;
-  controls.id = kControlsDialog;
-  controls.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME |
-                   DS_SETFONT | WS_VISIBLE;
-  controls.cx = 220;
-  controls.cy = 140;
-  controls.caption = "Controls 한국어";
-  controls.fontName = "MS Shell Dlg";
-  controls.pointSize = 9;
-  controls.items = {
-      {kList, "SysListView32", "", 7, 7, 84, 100,
-       kChild | LVS_REPORT | LVS_SINGLESEL | WS_BORDER | WS_TABSTOP},
-      {kButton, "Button", "Press", 157, 117, 55, 16, kChild | WS_TABSTOP},
-      {kRedEdit, "Edit", "", 107, 20, 87, 13,
-       kChild | ES_READONLY | ES_CENTER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
-      {-1, "Button", "Group", 98, 7, 114, 60, kChild | BS_GROUPBOX},
-      {kStatusIcon, "Static", "#501", 187, 40, 20, 20, kChild | SS_ICON | SS_REALSIZEIMAGE},
-      {kKoreanLabel, "Static", "상태: 연결됨", 103, 44, 80, 10, kChild | SS_LEFT},
-      {kDigitsEdit, "Edit", "", 107, 80, 40, 14,
-       kChild | ES_NUMBER | ES_CENTER | WS_BORDER | WS_TABSTOP},
-  };
+  const win::DialogTemplate keys{
+      .id = kKeysDialog,
+      .style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE,
+      .cx = 160,
+      .cy = 60,
+      .caption = "Keys",
+      .fontName = "Segoe UI Symbol",
+      .pointSize = 8,
+      .items = {
+          {-1, "Static", "Press keys", 10, 10, 140, 10, kChild | SS_LEFT},
+          {101, "Edit", "", 10, 24, 100, 14, kChild | WS_BORDER | WS_TABSTOP | WS_DISABLED},
+          {kButton, "Button", "OK", 114, 24, 40, 14, kChild | WS_TABSTOP | WS_DISABLED},
+      }};
+  const win::DialogTemplate controls{
+      .id = kControlsDialog,
+      .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT |
+               WS_VISIBLE,
+      .cx = 220,
+      .cy = 140,
+      .caption = "Controls 한국어",
+      .fontName = "MS Shell Dlg",
+      .pointSize = 9,
+      .items = {
+          {kList, "SysListView32", "", 7, 7, 84, 100,
+           kChild | LVS_REPORT | LVS_SINGLESEL | WS_BORDER | WS_TABSTOP},
+          {kButton, "Button", "Press", 157, 117, 55, 16, kChild | WS_TABSTOP},
+          {kRedEdit, "Edit", "", 107, 20, 87, 13,
+           kChild | ES_READONLY | ES_CENTER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+          {-1, "Button", "Group", 98, 7, 114, 60, kChild | BS_GROUPBOX},
+          {kStatusIcon, "Static", "#501", 187, 40, 20, 20, kChild | SS_ICON | SS_REALSIZEIMAGE},
+          {kKoreanLabel, "Static", "상태: 연결됨", 103, 44, 80, 10, kChild | SS_LEFT},
+          {kDigitsEdit, "Edit", "", 107, 80, 40, 14,
+           kChild | ES_NUMBER | ES_CENTER | WS_BORDER | WS_TABSTOP},
+      }};
 
   static win::ResourceSet set;
   set.dialogs = {keys, controls};

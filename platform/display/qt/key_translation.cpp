@@ -84,22 +84,24 @@ constexpr std::uint32_t kF1 = 0xffbe, kF24 = 0xffd5;
 // by Linux key code.
 constexpr std::array<unsigned, 87> kUsKeyByPlace = [] {
   std::array<unsigned, 87> keys{};
-  const char* digits = "1234567890";
-  for (unsigned i = 0; i < 10; ++i) keys[2 + i] = static_cast<unsigned char>(digits[i]);
+  // A row of keys whose virtual keys are their characters, from `first` on.
+  auto row = [&keys](unsigned first, const char* characters) {
+    for (unsigned i = 0; characters[i] != '\0'; ++i) {
+      keys[first + i] = static_cast<unsigned char>(characters[i]);
+    }
+  };
+  row(2, "1234567890");
   keys[12] = VK_OEM_MINUS;
   keys[13] = VK_OEM_PLUS;
-  const char* top = "QWERTYUIOP";
-  for (unsigned i = 0; i < 10; ++i) keys[16 + i] = static_cast<unsigned char>(top[i]);
+  row(16, "QWERTYUIOP");
   keys[26] = VK_OEM_4;
   keys[27] = VK_OEM_6;
-  const char* home = "ASDFGHJKL";
-  for (unsigned i = 0; i < 9; ++i) keys[30 + i] = static_cast<unsigned char>(home[i]);
+  row(30, "ASDFGHJKL");
   keys[39] = VK_OEM_1;
   keys[40] = VK_OEM_7;
   keys[41] = VK_OEM_3;
   keys[43] = VK_OEM_5;
-  const char* bottom = "ZXCVBNM";
-  for (unsigned i = 0; i < 7; ++i) keys[44 + i] = static_cast<unsigned char>(bottom[i]);
+  row(44, "ZXCVBNM");
   keys[51] = VK_OEM_COMMA;
   keys[52] = VK_OEM_PERIOD;
   keys[53] = VK_OEM_2;
