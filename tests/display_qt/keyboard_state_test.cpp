@@ -106,8 +106,12 @@ TEST(KeyboardStateTest, KeyEventsToKeyMessages) {
       std::optional<KeyMessage> message;
       switch (step.kind) {
         case Kind::Press: message = keyboard.Press(step.key.keysym, step.key.keycode, false); break;
-        case Kind::RepeatPress: message = keyboard.Press(step.key.keysym, step.key.keycode, true); break;
-        case Kind::Release: message = keyboard.Release(step.key.keysym, step.key.keycode, false); break;
+        case Kind::RepeatPress:
+          message = keyboard.Press(step.key.keysym, step.key.keycode, true);
+          break;
+        case Kind::Release:
+          message = keyboard.Release(step.key.keysym, step.key.keycode, false);
+          break;
         case Kind::RepeatRelease:
           message = keyboard.Release(step.key.keysym, step.key.keycode, true);
           break;

@@ -17,7 +17,8 @@ TEST(MouseInputTest, ButtonClickNotifiesTheDialogAndTakesTheFocus) {
   TestDialog dialog(kControlsDialog);
   ASSERT_TRUE(dialog.Shown());
   ASSERT_TRUE(ClickOn(dialog.Widget(kButton)));
-  ASSERT_TRUE(PumpUntil([&] { return dialog.Notified(WM_COMMAND, MAKEWPARAM(kButton, BN_CLICKED)); }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return dialog.Notified(WM_COMMAND, MAKEWPARAM(kButton, BN_CLICKED)); }));
   EXPECT_EQ(GetFocus(), dialog.Item(kButton));
   EXPECT_TRUE(PumpUntil([&] { return dialog.Widget(kButton)->hasFocus(); }));
 }
@@ -45,7 +46,8 @@ TEST(MouseInputTest, ListRowClickSelectsTheRow) {
   QRect row = list->visualItemRect(list->topLevelItem(2));
   ASSERT_TRUE(ClickAt(list->viewport(), row.center()));
   ASSERT_TRUE(PumpUntil([&] { return dialog.Notified(WM_NOTIFY, MAKEWPARAM(kList, 0)); }));
-  EXPECT_EQ(SendMessageA(dialog.Item(kList), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
+  EXPECT_EQ(
+      SendMessageA(dialog.Item(kList), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
   EXPECT_EQ(GetFocus(), dialog.Item(kList));
   EXPECT_TRUE(PumpUntil([&] { return list->selectionModel()->isRowSelected(2, QModelIndex()); }));
 }
@@ -64,7 +66,8 @@ TEST(SystemMenuTest, AltSpaceOpensItAndTheChoiceComesBackAsASystemCommand) {
   ASSERT_EQ(RunTool({"xdotool", "key", "c"}), 0);
   ASSERT_TRUE(PumpUntil([&] { return dialog.Notified(WM_SYSCOMMAND, SC_CLOSE); }));
   // The default handling of SC_CLOSE is the dialog's Cancel.
-  EXPECT_TRUE(PumpUntil([&] { return dialog.Notified(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED)); }));
+  EXPECT_TRUE(
+      PumpUntil([&] { return dialog.Notified(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED)); }));
   EXPECT_TRUE(dialog.keys.empty() || dialog.keys.back().wParam != 'C') << "the menu took the key";
 }
 

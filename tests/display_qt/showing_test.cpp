@@ -111,7 +111,8 @@ TEST(ShowingTest, BroughtToTheFrontTakesTheKeyboard) {
   ASSERT_TRUE(first.Shown());
   ASSERT_TRUE(second.Shown());
   SetForegroundWindow(first.Hwnd());
-  EXPECT_TRUE(PumpUntil([&] { return QGuiApplication::focusWindow() == first.Widget()->windowHandle(); }));
+  EXPECT_TRUE(
+      PumpUntil([&] { return QGuiApplication::focusWindow() == first.Widget()->windowHandle(); }));
 }
 
 }  // namespace

@@ -116,7 +116,8 @@ INT_PTR CALLBACK TestDialog::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       return FALSE;  // minimise and restore as usual; closing comes back as IDCANCEL
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      self->notices.push_back({message, MAKEWPARAM(header->idFrom, 0), static_cast<LPARAM>(header->code)});
+      self->notices.push_back(
+          {message, MAKEWPARAM(header->idFrom, 0), static_cast<LPARAM>(header->code)});
       return TRUE;
     }
     case WM_CTLCOLORSTATIC:
@@ -124,8 +125,7 @@ INT_PTR CALLBACK TestDialog::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) != kRedEdit) return FALSE;
       SetTextColor(reinterpret_cast<HDC>(wParam), RGB(255, 0, 0));
       return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 
@@ -151,15 +151,13 @@ bool TestDialog::Notified(UINT message, WPARAM wParam) const {
   return false;
 }
 
-QWidget* TestDialog::Widget(int id) const {
-  return Display().WidgetOf(id == 0 ? hwnd_ : Item(id));
-}
+QWidget* TestDialog::Widget(int id) const { return Display().WidgetOf(id == 0 ? hwnd_ : Item(id)); }
 
 bool ClickAt(const QWidget* widget, QPoint point, int button) {
   if (widget == nullptr) return false;
   QPoint at = widget->mapToGlobal(point);
-  return RunTool({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()),
-              "click", std::to_string(button)}) == 0;
+  return RunTool({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click",
+                  std::to_string(button)}) == 0;
 }
 
 bool ClickOn(const QWidget* widget) {

@@ -76,7 +76,8 @@ TEST(WaitTest, ANestedModalLoopTakesInputToo) {
   std::function<void()> answer = [&] {
     HWND box = GetActiveWindow();
     QWidget* ok = box != dialog.Hwnd() ? Display().WidgetOf(GetDlgItem(box, IDOK)) : nullptr;
-    if (ok != nullptr && ok->window()->windowHandle() && ok->window()->windowHandle()->isExposed()) {
+    if (ok != nullptr && ok->window()->windowHandle() &&
+        ok->window()->windowHandle()->isExposed()) {
       RunTool({"import", "-window", "root", ArtifactPath("dialog_and_message_box.png")});
       clicked = ClickOn(dialog.Widget(kButton)) && ClickOn(ok);
     } else if (devices::Now() < giveUp) {

@@ -70,9 +70,9 @@ bool StartServer(Desktop& d) {
   posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  d.server = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                    "-dpi", "96"},
-                   &actions);
+  d.server = Spawn(
+      {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-dpi", "96"},
+      &actions);
   posix_spawn_file_actions_destroy(&actions);
   close(ready[1]);
   std::string number;

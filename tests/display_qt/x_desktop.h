@@ -36,7 +36,7 @@ std::string ArtifactPath(const std::string& name);
 }  // namespace xtest
 
 // Skips the test unless the desktop is up and the named programs installed.
-#define REQUIRE_DESKTOP(...)                                                  \
-  do {                                                                        \
+#define REQUIRE_DESKTOP(...)                                                               \
+  do {                                                                                     \
     if (std::string why_; !xtest::DesktopWith({__VA_ARGS__}, &why_)) GTEST_SKIP() << why_; \
   } while (false)

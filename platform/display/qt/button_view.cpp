@@ -53,7 +53,8 @@ class GroupFrame : public QWidget {
     painter.drawRect(frame.translated(1, 1));
     if (title_.isEmpty()) return;
     QString shown = WithoutMnemonics(title_);
-    QRect text(metrics.averageCharWidth(), 0, metrics.horizontalAdvance(shown) + 4, metrics.height());
+    QRect text(metrics.averageCharWidth(), 0, metrics.horizontalAdvance(shown) + 4,
+               metrics.height());
     painter.fillRect(text, palette().color(QPalette::Window));
     painter.setPen(palette().color(isEnabled() ? QPalette::WindowText : QPalette::PlaceholderText));
     painter.drawText(text, Qt::AlignCenter, shown);
@@ -85,7 +86,8 @@ class GroupBoxView : public WindowView {
 }  // namespace
 
 std::unique_ptr<WindowView> CreateButtonView(HWND hwnd, QWidget* parent) {
-  if ((Style(hwnd) & BS_TYPEMASK) == BS_GROUPBOX) return std::make_unique<GroupBoxView>(hwnd, parent);
+  if ((Style(hwnd) & BS_TYPEMASK) == BS_GROUPBOX)
+    return std::make_unique<GroupBoxView>(hwnd, parent);
   return std::make_unique<PushButtonView>(hwnd, parent);
 }
 

@@ -12,8 +12,8 @@ constexpr const char* kKoreanFace = "NanumGothic";
 
 // Windows' user-interface faces, all of them plain sans-serif faces.
 constexpr const char* kWindowsFaces[] = {
-    "MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif", "Segoe UI", "Segoe UI Symbol",
-    "Tahoma",       "System",         "Microsoft Sans Serif",
+    "MS Shell Dlg",    "MS Shell Dlg 2", "MS Sans Serif", "Segoe UI",
+    "Segoe UI Symbol", "Tahoma",         "System",        "Microsoft Sans Serif",
 };
 
 bool IsWindowsFace(const char* face) {

@@ -64,7 +64,8 @@ class EditView : public WindowView {
  private:
   void SyncSelection(const QString& text) {
     DWORD start = 0, end = 0;
-    SendMessageA(Hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendMessageA(Hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
     QByteArray utf8 = text.toUtf8();
     int from = CharactersBefore(utf8, static_cast<int>(start));
     int to = CharactersBefore(utf8, static_cast<int>(end));

@@ -20,7 +20,8 @@ QStyle::StandardPixmap StandardPixmapOf(int systemIcon) {
 
 QPixmap Decode(const win::ImageData& image) {
   if (image.systemIcon != 0) {
-    return QApplication::style()->standardIcon(StandardPixmapOf(image.systemIcon))
+    return QApplication::style()
+        ->standardIcon(StandardPixmapOf(image.systemIcon))
         .pixmap(image.width, image.height);
   }
   if (image.bytes == nullptr || image.size == 0) return {};

@@ -16,10 +16,8 @@ bool IsMouseInput(QEvent::Type type) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-    case QEvent::ContextMenu:
-      return true;
-    default:
-      return false;
+    case QEvent::ContextMenu: return true;
+    default: return false;
   }
 }
 
@@ -45,9 +43,7 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
       event->accept();
       return true;
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-      Key(static_cast<QKeyEvent*>(event));
-      return true;
+    case QEvent::KeyRelease: Key(static_cast<QKeyEvent*>(event)); return true;
     case QEvent::WindowActivate:
       if (watched == TopLevelWidgetOf(top) && !IsWindowEnabled(top)) {
         if (QWidget* popup = TopLevelWidgetOf(GetLastActivePopup(top)); popup && popup != watched) {
@@ -56,8 +52,7 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
         }
       }
       return false;
-    default:
-      return IsMouseInput(type) && !IsWindowEnabled(top);
+    default: return IsMouseInput(type) && !IsWindowEnabled(top);
   }
 }
 

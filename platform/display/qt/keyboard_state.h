@@ -32,8 +32,7 @@ class KeyboardState {
   // the X server makes while a key is held. Keys without a virtual-key code
   // give no message.
   std::optional<KeyMessage> Press(std::uint32_t keysym, std::uint32_t xKeycode, bool autoRepeat);
-  std::optional<KeyMessage> Release(std::uint32_t keysym, std::uint32_t xKeycode,
-                                    bool autoRepeat);
+  std::optional<KeyMessage> Release(std::uint32_t keysym, std::uint32_t xKeycode, bool autoRepeat);
 
   // Forgets the held keys: their releases go to another program once ours
   // loses the keyboard, and a key still taken for held would turn the next

@@ -150,8 +150,8 @@ class ListView : public WindowView {
         if (item->text(column) != text) item->setText(column, text);
         item->setTextAlignment(column, alignments_[static_cast<std::size_t>(column)]);
       }
-      UINT state = static_cast<UINT>(SendMessageA(Hwnd(), LVM_GETITEMSTATE, static_cast<WPARAM>(row),
-                                                  LVIS_SELECTED | LVIS_FOCUSED));
+      UINT state = static_cast<UINT>(SendMessageA(
+          Hwnd(), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED | LVIS_FOCUSED));
       QModelIndex index = list_->model()->index(row, 0);
       if ((state & LVIS_SELECTED) && showSelection) {
         selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);

@@ -30,7 +30,8 @@ Qt::WindowFlags FlagsOf(DWORD style, bool owned) {
 
 class TopLevelWindow : public QWidget {
  public:
-  TopLevelWindow(HWND hwnd, QWidget* owner) : QWidget(owner, FlagsOf(Style(hwnd), owner)), hwnd_(hwnd) {
+  TopLevelWindow(HWND hwnd, QWidget* owner)
+      : QWidget(owner, FlagsOf(Style(hwnd), owner)), hwnd_(hwnd) {
     setAttribute(Qt::WA_InputMethodEnabled, false);
   }
 

@@ -19,11 +19,11 @@ bool UseDetectableAutoRepeat() {
       connection, xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION),
       nullptr));
   constexpr uint32_t kDetectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-  xcb_xkb_per_client_flags_reply_t* reply = xcb_xkb_per_client_flags_reply(
-      connection,
-      xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, kDetectable, kDetectable, 0,
-                               0, 0),
-      nullptr);
+  xcb_xkb_per_client_flags_reply_t* reply =
+      xcb_xkb_per_client_flags_reply(connection,
+                                     xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD,
+                                                              kDetectable, kDetectable, 0, 0, 0),
+                                     nullptr);
   bool granted = reply != nullptr && (reply->value & kDetectable) != 0;
   free(reply);
   return granted;
