@@ -45,10 +45,11 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: Key(static_cast<QKeyEvent*>(event)); return true;
     case QEvent::WindowActivate:
+      // A disabled window is not activated; the window that is comes forward.
       if (watched == TopLevelWidgetOf(top) && !IsWindowEnabled(top)) {
-        if (QWidget* popup = TopLevelWidgetOf(GetLastActivePopup(top)); popup && popup != watched) {
-          popup->raise();
-          popup->activateWindow();
+        if (QWidget* active = TopLevelWidgetOf(GetActiveWindow()); active && active != watched) {
+          active->raise();
+          active->activateWindow();
         }
       }
       return false;

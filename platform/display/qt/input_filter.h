@@ -5,8 +5,9 @@
 // Qt's own handling of it (shortcuts, typing into a line edit, moving the
 // focus) never runs. Alt+Space opens the active window's system menu. Input
 // to a window that the window system has disabled, such as the owner of a
-// modal dialog, goes nowhere, and activating such a window brings its
-// modal dialog forward instead, as on Windows.
+// modal dialog, goes nowhere, and activating such a window brings the
+// window system's active window (the modal dialog) forward instead, as on
+// Windows.
 #pragma once
 
 #include <QObject>
