@@ -61,7 +61,8 @@ int Reap(pid_t pid, std::chrono::milliseconds limit) {
 }
 
 // Xvfb picks a free display and writes its number to the descriptor once it
-// accepts clients.
+// accepts clients. It ends with the last client, the test process, should
+// that end without stopping it.
 bool StartServer(Desktop& d) {
   int ready[2];
   if (pipe2(ready, O_CLOEXEC) != 0) return false;
@@ -71,7 +72,8 @@ bool StartServer(Desktop& d) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   d.server = Spawn(
-      {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-dpi", "96"},
+      {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-dpi", "96",
+       "-terminate"},
       &actions);
   posix_spawn_file_actions_destroy(&actions);
   close(ready[1]);
