@@ -74,6 +74,21 @@ TEST(ShowingTest, TextsAndColoursFollowTheWindowSystem) {
   EXPECT_TRUE(PumpUntil([&] { return !dialog.Widget(kKoreanLabel)->isVisible(); }));
 }
 
+// Wrapped, the end of the text would fall on a second line, out of sight.
+TEST(ShowingTest, OneLineLabelTooShortForItsTextShowsItWhole) {
+  REQUIRE_DESKTOP();
+  TestDialog dialog(kControlsDialog);
+  ASSERT_TRUE(dialog.Shown());
+  QImage label = dialog.Widget(kLongLabel)->grab().toImage();
+  int rightmostInk = -1;
+  for (int y = 0; y < label.height(); ++y) {
+    for (int x = 0; x < label.width(); ++x) {
+      if (label.pixelColor(x, y).lightness() < 128) rightmostInk = std::max(rightmostInk, x);
+    }
+  }
+  EXPECT_GT(rightmostInk, label.width() * 9 / 10);
+}
+
 TEST(ShowingTest, StatusIconFollowsTheStaticsIcon) {
   REQUIRE_DESKTOP();
   TestDialog dialog(kControlsDialog);
