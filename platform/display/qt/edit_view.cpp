@@ -63,13 +63,18 @@ class EditView : public WindowView {
 
  private:
   void SyncSelection(const QString& text) {
+    // An edit without the focus hides its selection, unless told not to.
+    if (GetFocus() != Hwnd() && !(Style(Hwnd()) & ES_NOHIDESEL)) {
+      edit_->deselect();
+      return;
+    }
     DWORD start = 0, end = 0;
     SendMessageA(Hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
     QByteArray utf8 = text.toUtf8();
     int from = CharactersBefore(utf8, static_cast<int>(start));
     int to = CharactersBefore(utf8, static_cast<int>(end));
-    // The caret stands at the end the selection was made towards: the end.
+    // Qt leaves the caret at the selection's end, where Windows leaves it too.
     if (from == to) {
       edit_->setCursorPosition(to);
     } else {
