@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libtinyxml-dev libudev-dev qt6-base-dev libcurl4-openssl-dev
+  libtinyxml-dev libudev-dev qt6-base-dev libxcb-xkb-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   umockdev libumockdev-dev
   xvfb xdotool x11-utils imagemagick

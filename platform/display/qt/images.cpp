@@ -1,0 +1,47 @@
+#include "platform/display/qt/images.h"
+
+#include <QApplication>
+#include <QStyle>
+
+#include "platform/win/display_driver.h"
+
+namespace display::qt {
+namespace {
+
+QStyle::StandardPixmap StandardPixmapOf(int systemIcon) {
+  switch (systemIcon) {
+    case 32513: return QStyle::SP_MessageBoxCritical;     // IDI_HAND
+    case 32514: return QStyle::SP_MessageBoxQuestion;     // IDI_QUESTION
+    case 32515: return QStyle::SP_MessageBoxWarning;      // IDI_EXCLAMATION
+    case 32516: return QStyle::SP_MessageBoxInformation;  // IDI_ASTERISK
+    default: return QStyle::SP_DesktopIcon;               // IDI_APPLICATION
+  }
+}
+
+QPixmap Decode(const win::ImageData& image) {
+  if (image.systemIcon != 0) {
+    return QApplication::style()
+        ->standardIcon(StandardPixmapOf(image.systemIcon))
+        .pixmap(image.width, image.height);
+  }
+  if (image.bytes == nullptr || image.size == 0) return {};
+  QPixmap pixmap;
+  pixmap.loadFromData(image.bytes, static_cast<uint>(image.size), "PNG");
+  return pixmap;
+}
+
+}  // namespace
+
+QPixmap IconPixmap(HICON icon) {
+  win::ImageData image;
+  if (icon == nullptr || !win::GetIconImage(icon, &image)) return {};
+  return Decode(image);
+}
+
+QPixmap BitmapPixmap(HBITMAP bitmap) {
+  win::ImageData image;
+  if (bitmap == nullptr || !win::GetBitmapImage(bitmap, &image)) return {};
+  return Decode(image);
+}
+
+}  // namespace display::qt

@@ -1,0 +1,173 @@
+// "SysListView32" windows in report view: a header of columns and rows of
+// texts. Rows, their texts and which row is selected or focused are the
+// window system's; a click on a row goes there and comes back as a change.
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTreeWidget>
+#include <vector>
+
+#include "platform/display/qt/window_state.h"
+#include "platform/display/qt/window_view.h"
+#include "platform/win/commctrl.h"
+
+namespace display::qt {
+namespace {
+
+struct ColumnState {
+  QString heading;
+  int format = LVCFMT_LEFT;
+  int width = 0;
+};
+
+std::vector<ColumnState> Columns(HWND hwnd) {
+  std::vector<ColumnState> columns;
+  for (int index = 0;; ++index) {
+    char heading[256] = {};
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH;
+    column.pszText = heading;
+    column.cchTextMax = sizeof(heading);
+    if (!SendMessageA(hwnd, LVM_GETCOLUMNA, static_cast<WPARAM>(index),
+                      reinterpret_cast<LPARAM>(&column))) {
+      return columns;
+    }
+    columns.push_back(ColumnState{QString::fromUtf8(heading), column.fmt, column.cx});
+  }
+}
+
+QString ItemText(HWND hwnd, int row, int column) {
+  char text[1024] = {};
+  LVITEMA item{};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = sizeof(text);
+  SendMessageA(hwnd, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  return QString::fromUtf8(text);
+}
+
+// The leftmost column of a list view is always left-aligned, whatever its
+// format says.
+Qt::Alignment AlignmentOf(int column, int format) {
+  if (column == 0) return Qt::AlignLeft | Qt::AlignVCenter;
+  switch (format & LVCFMT_JUSTIFYMASK) {
+    case LVCFMT_CENTER: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case LVCFMT_RIGHT: return Qt::AlignRight | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+class ReportList : public QTreeWidget {
+ public:
+  ReportList(HWND hwnd, QWidget* parent) : QTreeWidget(parent), hwnd_(hwnd) {
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    header()->setSectionsClickable(false);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+    viewport()->setFocusPolicy(Qt::NoFocus);
+    viewport()->setAttribute(Qt::WA_InputMethodEnabled, false);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid()) {
+      win::PostListItemClick(hwnd_, index.row());
+    } else {
+      win::PostClick(hwnd_);
+    }
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { mousePressEvent(event); }
+  void mouseMoveEvent(QMouseEvent*) override {}
+  void mouseReleaseEvent(QMouseEvent*) override {}
+  // Qt would make the first row current; which row is focused is the window
+  // system's.
+  void focusInEvent(QFocusEvent* event) override {
+    QWidget::focusInEvent(event);
+    viewport()->update();
+  }
+
+ private:
+  HWND hwnd_;
+};
+
+class ListView : public WindowView {
+ public:
+  ListView(HWND hwnd, QWidget* parent) : WindowView(hwnd), list_(new ReportList(hwnd, parent)) {
+    Adopt(list_);
+  }
+
+  void Sync() override {
+    SyncChildFrame();
+    DWORD style = Style(Hwnd());
+    list_->setFrameShape(((style & WS_BORDER) || (ExStyle(Hwnd()) & WS_EX_CLIENTEDGE))
+                             ? QFrame::StyledPanel
+                             : QFrame::NoFrame);
+    list_->setHeaderHidden((style & LVS_NOCOLUMNHEADER) != 0);
+    SyncColumns();
+    SyncRows();
+  }
+
+  void ShowFocus(bool focused) override {
+    WindowView::ShowFocus(focused);
+    SyncRows();
+  }
+
+ private:
+  void SyncColumns() {
+    std::vector<ColumnState> columns = Columns(Hwnd());
+    list_->setColumnCount(static_cast<int>(columns.size()));
+    QTreeWidgetItem* header = list_->headerItem();
+    alignments_.assign(columns.size(), Qt::AlignLeft | Qt::AlignVCenter);
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+      const ColumnState& column = columns[static_cast<std::size_t>(i)];
+      header->setText(i, column.heading);
+      header->setTextAlignment(i, AlignmentOf(i, column.format));
+      list_->setColumnWidth(i, column.width);
+      alignments_[static_cast<std::size_t>(i)] = AlignmentOf(i, column.format);
+    }
+  }
+
+  // Rows change in place, so that the list keeps where it was scrolled to.
+  void SyncRows() {
+    int rows = static_cast<int>(SendMessageA(Hwnd(), LVM_GETITEMCOUNT, 0, 0));
+    while (list_->topLevelItemCount() > rows) delete list_->takeTopLevelItem(rows);
+    while (list_->topLevelItemCount() < rows) list_->addTopLevelItem(new QTreeWidgetItem());
+    // Without LVS_SHOWSELALWAYS the selection shows only while the list has the focus.
+    bool showSelection = (Style(Hwnd()) & LVS_SHOWSELALWAYS) || GetFocus() == Hwnd();
+    QItemSelectionModel* selection = list_->selectionModel();
+    selection->clearSelection();
+    selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    for (int row = 0; row < rows; ++row) {
+      QTreeWidgetItem* item = list_->topLevelItem(row);
+      for (int column = 0; column < list_->columnCount(); ++column) {
+        QString text = ItemText(Hwnd(), row, column);
+        if (item->text(column) != text) item->setText(column, text);
+        item->setTextAlignment(column, alignments_[static_cast<std::size_t>(column)]);
+      }
+      UINT state = static_cast<UINT>(SendMessageA(
+          Hwnd(), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED | LVIS_FOCUSED));
+      QModelIndex index = list_->model()->index(row, 0);
+      if ((state & LVIS_SELECTED) && showSelection) {
+        selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      }
+      if (state & LVIS_FOCUSED) selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    }
+  }
+
+  ReportList* list_;
+  std::vector<Qt::Alignment> alignments_;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowView> CreateListView(HWND hwnd, QWidget* parent) {
+  return std::make_unique<ListView>(hwnd, parent);
+}
+
+}  // namespace display::qt

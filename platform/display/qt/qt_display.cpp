@@ -1,0 +1,219 @@
+#include "platform/display/qt/qt_display.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/display/qt/dialog_font.h"
+#include "platform/display/qt/input_filter.h"
+#include "platform/display/qt/window_state.h"
+#include "platform/display/qt/window_view.h"
+#include "platform/display/qt/x11_key_repeat.h"
+
+namespace display::qt {
+namespace {
+
+bool DesktopNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') return true;
+  }
+  return false;
+}
+
+bool QueueHasWork() {
+  MSG msg;
+  return PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
+}
+
+}  // namespace
+
+struct QtDisplay::State {
+  struct Shown {
+    std::unique_ptr<WindowView> view;
+    bool changed = true;
+    bool focusChanged = false;
+    bool raised = false;
+    std::optional<win::PaintRecord> paint;
+  };
+
+  std::map<HWND, Shown> windows;  // handles grow, so parents and owners come first
+  // Views of destroyed windows, deleted once no view is being brought up to
+  // date: the program's handlers, run from one, may destroy windows.
+  std::vector<std::unique_ptr<WindowView>> retired;
+  InputFilter input;
+
+  // The view of a window whose widget exists; nullptr before it is made.
+  static WindowView* Live(const Shown& shown) {
+    return shown.view && shown.view->Widget() ? shown.view.get() : nullptr;
+  }
+
+  WindowView* ViewOf(HWND hwnd) {
+    auto it = windows.find(hwnd);
+    if (it == windows.end()) return nullptr;
+    // A widget deleted under it (with its parent's) is made again.
+    if (Live(it->second) == nullptr) {
+      // Made on first showing, under the widget of its parent (a control) or
+      // of its owner (a dialog), which are made first.
+      HWND above = IsTopLevelWindow(hwnd) ? GetWindow(hwnd, GW_OWNER) : GetParent(hwnd);
+      WindowView* aboveView = above ? ViewOf(above) : nullptr;
+      if (above != nullptr && !IsTopLevelWindow(hwnd) && aboveView == nullptr) return nullptr;
+      it->second.view = CreateView(hwnd, aboveView ? aboveView->Widget() : nullptr);
+    }
+    return Live(it->second);
+  }
+
+  bool AnyWindowShown() const {
+    return std::any_of(windows.begin(), windows.end(), [](const auto& entry) {
+      const WindowView* view = Live(entry.second);
+      return view && view->Widget()->isWindow() && view->Widget()->isVisible();
+    });
+  }
+};
+
+std::unique_ptr<QtDisplay> QtDisplay::Open(int& argc, char** argv) {
+  std::unique_ptr<QApplication> application;
+  if (QCoreApplication::instance() == nullptr) {
+    if (!DesktopNamed()) return nullptr;
+    application = std::make_unique<QApplication>(argc, argv);
+    // One look on every desktop, as the fonts are one.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+  } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    return nullptr;  // a process without widgets cannot show any
+  }
+  // Windows close when the window system says so, never by themselves.
+  QApplication::setQuitOnLastWindowClosed(false);
+  // Refused, held keys still repeat; only some of their fake releases slip through.
+  UseDetectableAutoRepeat();
+  return std::unique_ptr<QtDisplay>(new QtDisplay(std::move(application)));
+}
+
+QtDisplay::QtDisplay(std::unique_ptr<QApplication> application)
+    : application_(std::move(application)), state_(std::make_unique<State>()) {
+  QCoreApplication::instance()->installEventFilter(&state_->input);
+  win::SetDisplayDriver(this);
+}
+
+QtDisplay::~QtDisplay() {
+  if (&win::CurrentDisplayDriver() == this) win::SetDisplayDriver(nullptr);
+  state_.reset();
+}
+
+QWidget* QtDisplay::WidgetOf(HWND hwnd) const {
+  auto it = state_->windows.find(hwnd);
+  return it == state_->windows.end() || State::Live(it->second) == nullptr
+             ? nullptr
+             : it->second.view->Widget();
+}
+
+void QtDisplay::WindowCreated(HWND hwnd) { state_->windows[hwnd]; }
+
+void QtDisplay::WindowDestroyed(HWND hwnd) {
+  auto it = state_->windows.find(hwnd);
+  if (it == state_->windows.end()) return;
+  if (std::unique_ptr<WindowView>& view = it->second.view) {
+    if (view->Widget()) view->Widget()->hide();
+    state_->retired.push_back(std::move(view));
+  }
+  state_->windows.erase(it);
+}
+
+void QtDisplay::WindowChanged(HWND hwnd, win::WindowChange change) {
+  State::Shown& shown = state_->windows[hwnd];
+  switch (change) {
+    case win::WindowChange::Focus: shown.focusChanged = true; break;
+    case win::WindowChange::Raised: shown.raised = true; break;
+    default: shown.changed = true; break;
+  }
+}
+
+// A message box is a dialog of the window system like any other.
+void QtDisplay::MessageBoxShown(HWND, const win::MessageBoxInfo&) {}
+
+void QtDisplay::Painted(HWND hwnd, const win::PaintRecord& paint) {
+  State::Shown& shown = state_->windows[hwnd];
+  shown.paint = paint;
+  shown.changed = true;
+}
+
+win::FontMetrics QtDisplay::MeasureFont(const char* faceName, int pointSize, int weight) {
+  return MeasureDialogFont(DialogFont(faceName, PixelHeightOfPoints(pointSize), weight, false));
+}
+
+void QtDisplay::Update() {
+  State& s = *state_;
+  // Bringing a view up to date asks the program for colours, which may change
+  // other windows again; a few rounds settle what is sound, and a handler that
+  // changes something at every asking cannot keep the wait from starting.
+  for (int round = 0; round < 3; ++round) {
+    std::vector<HWND> changed;
+    for (auto& [hwnd, shown] : s.windows) {
+      if (shown.changed) changed.push_back(hwnd);
+    }
+    if (changed.empty()) break;
+    for (HWND hwnd : changed) {
+      auto it = s.windows.find(hwnd);
+      if (it == s.windows.end() || !it->second.changed) continue;
+      it->second.changed = false;
+      WindowView* view = s.ViewOf(hwnd);
+      if (view == nullptr) continue;
+      if (std::optional<win::PaintRecord> paint = std::exchange(it->second.paint, std::nullopt)) {
+        view->SetPaint(*paint);
+      }
+      view->Sync();
+    }
+  }
+  for (auto& [hwnd, shown] : s.windows) {
+    if (WindowView* view = State::Live(shown); view && shown.raised) view->Raise();
+    shown.raised = false;
+  }
+  HWND focus = GetFocus();
+  for (auto& [hwnd, shown] : s.windows) {
+    if (WindowView* view = State::Live(shown); view && shown.focusChanged) {
+      view->ShowFocus(hwnd == focus);
+    }
+    shown.focusChanged = false;
+  }
+  s.retired.clear();
+}
+
+win::WaitResult QtDisplay::WaitForInput(devices::TimePoint deadline, int fd) {
+  Update();
+  if (QueueHasWork()) return win::WaitResult::Woken;
+  bool unbounded = deadline == devices::TimePoint::max();
+  if (unbounded && fd < 0 && !state_->AnyWindowShown()) return win::WaitResult::NothingCanCome;
+
+  QEventLoop loop;
+  // Every input the display feeds goes into the window system's queue; the
+  // loop ends once Qt has handled what was pending and that queue holds some.
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                   &loop, [&loop] {
+                     if (QueueHasWork()) loop.quit();
+                   });
+  std::optional<QSocketNotifier> notifier;
+  if (fd >= 0) {
+    notifier.emplace(fd, QSocketNotifier::Read);
+    QObject::connect(&*notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+  }
+  QTimer timer;
+  if (!unbounded) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - devices::Now()).count();
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX)));
+  }
+  loop.exec();
+  return win::WaitResult::Woken;
+}
+
+}  // namespace display::qt

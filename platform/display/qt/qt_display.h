@@ -1,0 +1,58 @@
+// The Qt display: the window system's top-level windows as desktop windows
+// (Qt 6 Widgets), their controls as widgets placed from dialog units, and the
+// user's keys and clicks as the window system's messages.
+//
+// Changes are shown between messages: a notice from the window system only
+// marks the window, and the next wait for input brings every marked widget up
+// to date before it lets Qt run. So the program's handlers never run inside
+// Qt's, and Qt's never inside the program's.
+#pragma once
+
+#include <memory>
+
+#include "platform/win/display_driver.h"
+
+class QApplication;
+class QWidget;
+
+namespace display::qt {
+
+class QtDisplay final : public win::DisplayDriver {
+ public:
+  // Connects to the desktop (making the QApplication, unless the process has
+  // one) and becomes the current display driver. nullptr when no desktop is
+  // named in the environment (DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM),
+  // where Qt would end the process instead. `argc` and `argv` must outlive
+  // the display.
+  static std::unique_ptr<QtDisplay> Open(int& argc, char** argv);
+  // Stops being the display driver and closes the windows it shows.
+  ~QtDisplay() override;
+  QtDisplay(const QtDisplay&) = delete;
+  QtDisplay& operator=(const QtDisplay&) = delete;
+
+  // The widget that shows `hwnd`, once a wait has shown it; nullptr before.
+  QWidget* WidgetOf(HWND hwnd) const;
+
+  void WindowCreated(HWND hwnd) override;
+  void WindowDestroyed(HWND hwnd) override;
+  void WindowChanged(HWND hwnd, win::WindowChange change) override;
+  void MessageBoxShown(HWND box, const win::MessageBoxInfo& info) override;
+  void Painted(HWND hwnd, const win::PaintRecord& paint) override;
+  win::FontMetrics MeasureFont(const char* faceName, int pointSize, int weight) override;
+  // Runs Qt's event loop until the window system's queue has something,
+  // `fd` is readable or the deadline passes. With no deadline, no descriptor
+  // and no window shown, nothing can come.
+  win::WaitResult WaitForInput(devices::TimePoint deadline, int fd) override;
+
+ private:
+  struct State;
+  explicit QtDisplay(std::unique_ptr<QApplication> application);
+
+  // Shows the current state of every window that changed.
+  void Update();
+
+  std::unique_ptr<QApplication> application_;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace display::qt

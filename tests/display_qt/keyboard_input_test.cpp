@@ -1,0 +1,135 @@
+// Real X key events, typed with xdotool, arriving as the window system's key
+// messages.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "test_dialog.h"
+#include "x_desktop.h"
+
+namespace xtest {
+namespace {
+
+struct KeyCase {
+  std::vector<std::string> typed;  // xdotool's arguments
+  std::vector<Recorded> messages;
+};
+
+// lParam: repeat count 1, scan code in bits 16-23, extended (24), Alt down
+// (29), previous state (30), released (31). xdotool presses the left twin of
+// a right-hand modifier along with it.
+const KeyCase kKeys[] = {
+    {{"key", "a"}, {{WM_KEYDOWN, 'A', 0x001E0001}, {WM_KEYUP, 'A', 0xC01E0001}}},
+    {{"keydown", "Shift_L", "key", "1", "keyup", "Shift_L"},
+     {{WM_KEYDOWN, VK_SHIFT, 0x002A0001},
+      {WM_KEYDOWN, '1', 0x00020001},
+      {WM_KEYUP, '1', 0xC0020001},
+      {WM_KEYUP, VK_SHIFT, 0xC02A0001}}},
+    {{"keydown", "Control_R", "key", "bracketleft", "keyup", "Control_R"},
+     {{WM_KEYDOWN, VK_CONTROL, 0x001D0001},
+      {WM_KEYDOWN, VK_CONTROL, 0x011D0001},
+      {WM_KEYDOWN, VK_OEM_4, 0x001A0001},
+      {WM_KEYUP, VK_OEM_4, 0xC01A0001},
+      {WM_KEYUP, VK_CONTROL, 0xC01D0001},
+      {WM_KEYUP, VK_CONTROL, 0xC11D0001}}},
+    {{"keydown", "Shift_R", "key", "bracketright", "keyup", "Shift_R"},
+     {{WM_KEYDOWN, VK_SHIFT, 0x002A0001},
+      {WM_KEYDOWN, VK_SHIFT, 0x00360001},
+      {WM_KEYDOWN, VK_OEM_6, 0x001B0001},
+      {WM_KEYUP, VK_OEM_6, 0xC01B0001},
+      {WM_KEYUP, VK_SHIFT, 0xC02A0001},
+      {WM_KEYUP, VK_SHIFT, 0xC0360001}}},
+    {{"keydown", "Alt_L", "key", "F4", "keyup", "Alt_L"},
+     {{WM_SYSKEYDOWN, VK_MENU, 0x20380001},
+      {WM_SYSKEYDOWN, VK_F4, 0x203E0001},
+      {WM_SYSKEYUP, VK_F4, 0xE03E0001},
+      {WM_KEYUP, VK_MENU, 0xC0380001}}},
+    {{"key", "Alt_L"}, {{WM_SYSKEYDOWN, VK_MENU, 0x20380001}, {WM_SYSKEYUP, VK_MENU, 0xC0380001}}},
+    // A window without a system menu gets Alt+Space as keys.
+    {{"keydown", "Alt_L", "key", "space", "keyup", "Alt_L"},
+     {{WM_SYSKEYDOWN, VK_MENU, 0x20380001},
+      {WM_SYSKEYDOWN, VK_SPACE, 0x20390001},
+      {WM_SYSKEYUP, VK_SPACE, 0xE0390001},
+      {WM_KEYUP, VK_MENU, 0xC0380001}}},
+    {{"key", "F10"}, {{WM_SYSKEYDOWN, VK_F10, 0x00440001}, {WM_SYSKEYUP, VK_F10, 0xC0440001}}},
+    {{"key", "Return"}, {{WM_KEYDOWN, VK_RETURN, 0x001C0001}, {WM_KEYUP, VK_RETURN, 0xC01C0001}}},
+    {{"key", "KP_Enter"}, {{WM_KEYDOWN, VK_RETURN, 0x011C0001}, {WM_KEYUP, VK_RETURN, 0xC11C0001}}},
+    {{"key", "Super_R"},
+     {{WM_KEYDOWN, VK_LWIN, 0x015B0001},
+      {WM_KEYDOWN, VK_RWIN, 0x015C0001},
+      {WM_KEYUP, VK_LWIN, 0xC15B0001},
+      {WM_KEYUP, VK_RWIN, 0xC15C0001}}},
+    {{"key", "Escape"}, {{WM_KEYDOWN, VK_ESCAPE, 0x00010001}, {WM_KEYUP, VK_ESCAPE, 0xC0010001}}},
+};
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string joined;
+  for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
+  return joined;
+}
+
+TEST(KeyboardInputTest, XKeysArriveAsWindowsKeyMessages) {
+  REQUIRE_DESKTOP("xdotool");
+  TestDialog dialog(kKeysDialog);
+  ASSERT_TRUE(dialog.Shown());
+  ASSERT_EQ(GetFocus(), dialog.Hwnd()) << "no control takes the focus: the dialog keeps the keys";
+  for (const KeyCase& c : kKeys) {
+    SCOPED_TRACE(Joined(c.typed));
+    dialog.keys.clear();
+    std::vector<std::string> command = {"xdotool"};
+    command.insert(command.end(), c.typed.begin(), c.typed.end());
+    ASSERT_EQ(RunTool(command), 0);
+    ASSERT_TRUE(PumpUntil([&] { return dialog.keys.size() >= c.messages.size(); }))
+        << dialog.keys.size() << " key messages";
+    ASSERT_EQ(dialog.keys.size(), c.messages.size());
+    for (std::size_t i = 0; i < c.messages.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "message " << i);
+      EXPECT_EQ(dialog.keys[i].message, c.messages[i].message);
+      EXPECT_EQ(dialog.keys[i].wParam, c.messages[i].wParam);
+      EXPECT_EQ(static_cast<DWORD>(dialog.keys[i].lParam), static_cast<DWORD>(c.messages[i].lParam))
+          << std::hex << static_cast<DWORD>(dialog.keys[i].lParam);
+    }
+  }
+}
+
+// The X server repeats a held key; Windows reports that as key-downs with
+// the previous-state bit and no key-ups between them.
+TEST(KeyboardInputTest, HeldKeyRepeatsAsKeyDowns) {
+  REQUIRE_DESKTOP("xdotool");
+  TestDialog dialog(kKeysDialog);
+  ASSERT_TRUE(dialog.Shown());
+  ASSERT_EQ(RunTool({"xdotool", "keydown", "b"}), 0);
+  bool repeated = PumpUntil([&] { return dialog.keys.size() >= 3; });
+  ASSERT_EQ(RunTool({"xdotool", "keyup", "b"}), 0);
+  ASSERT_TRUE(repeated);
+  ASSERT_TRUE(PumpUntil([&] { return dialog.keys.back().message == WM_KEYUP; }));
+
+  EXPECT_EQ(static_cast<DWORD>(dialog.keys.front().lParam), 0x00300001u);
+  for (std::size_t i = 1; i + 1 < dialog.keys.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "message " << i);
+    EXPECT_EQ(dialog.keys[i].message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(dialog.keys[i].wParam, static_cast<WPARAM>('B'));
+    EXPECT_EQ(static_cast<DWORD>(dialog.keys[i].lParam), 0x40300001u);
+  }
+  EXPECT_EQ(static_cast<DWORD>(dialog.keys.back().lParam), 0xC0300001u);
+}
+
+// Typing into an edit goes through the window system (key messages, then
+// characters): the edit shows the text the window system holds.
+TEST(KeyboardInputTest, TypingReachesTheFocusedEditThroughTheWindowSystem) {
+  REQUIRE_DESKTOP("xdotool");
+  TestDialog dialog(kControlsDialog);
+  ASSERT_TRUE(dialog.Shown());
+  SetFocus(dialog.Item(kDigitsEdit));
+  ASSERT_EQ(RunTool({"xdotool", "type", "12x3"}), 0);
+  auto* edit = qobject_cast<QLineEdit*>(dialog.Widget(kDigitsEdit));
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return edit->text() == "123"; })) << edit->text().toStdString();
+  char text[16] = {};
+  GetWindowTextA(dialog.Item(kDigitsEdit), text, sizeof(text));
+  EXPECT_STREQ(text, "123");  // a digits-only edit takes no letter
+  EXPECT_TRUE(edit->hasFocus());
+}
+
+}  // namespace
+}  // namespace xtest
