@@ -148,18 +148,17 @@ TEST_F(WindowSearchTest, TheWaitWatchesDeviceNoticesAndWindowRequestsAlike) {
   HWND own = CreateWindowExA(0, "Static", "Asked", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                              nullptr, nullptr);
   ASSERT_NE(own, nullptr);
-  HelperProcess caller(WINDOW_CALLER,
-                       {win::user::peer::SocketPath(SessionDir(), getpid()), "Asked"});
-  display.patienceMs = 10000;  // the caller is starting
-  wait();  // its search for the window
-  wait();  // its request for the window's text
-  EXPECT_EQ(caller.ReadLine(), "found Asked") << "answered after each wait";
+  auto asker = StartOwner("");
+  asker->Send("find Asked");
+  display.patienceMs = 10000;  // until the request comes
+  wait();
+  EXPECT_TRUE(asker->ReadUntil("found Asked")) << "answered after the wait";
 
   win::SetDisplayDriver(nullptr);
   devices::InstallSource(std::make_unique<devices::EmptySource>());
   close(notices[0]);
   close(notices[1]);
-  EXPECT_EQ(display.readable, (std::vector<bool>{true, false, true, true}));
+  EXPECT_EQ(display.readable, (std::vector<bool>{true, false, true}));
 }
 
 }  // namespace
