@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,11 +109,13 @@ TEST_F(WindowSearchTest, TheWaitWatchesDeviceNoticesAndWindowRequestsAlike) {
    private:
     int fd_;
   };
-  // Records whether the descriptor that a wait is given is readable.
+  // Records whether the descriptor that a wait is given is readable, after
+  // `whileWaiting` has run.
   class WatchingDisplay : public win::DisplayDriver {
    public:
     std::vector<bool> readable;
     int patienceMs = 0;
+    std::function<void()> whileWaiting;
     void WindowCreated(HWND) override {}
     void WindowDestroyed(HWND) override {}
     void WindowChanged(HWND, win::WindowChange) override {}
@@ -120,6 +123,7 @@ TEST_F(WindowSearchTest, TheWaitWatchesDeviceNoticesAndWindowRequestsAlike) {
     void Painted(HWND, const win::PaintRecord&) override {}
     win::FontMetrics MeasureFont(const char*, int, int) override { return {6, 13}; }
     win::WaitResult WaitForInput(devices::TimePoint, int fd) override {
+      if (whileWaiting) whileWaiting();
       pollfd p{fd, POLLIN, 0};
       readable.push_back(fd >= 0 && poll(&p, 1, patienceMs) > 0);
       return win::WaitResult::NothingCanCome;
@@ -149,8 +153,9 @@ TEST_F(WindowSearchTest, TheWaitWatchesDeviceNoticesAndWindowRequestsAlike) {
                              nullptr, nullptr);
   ASSERT_NE(own, nullptr);
   auto asker = StartOwner("");
-  asker->Send("find Asked");
-  display.patienceMs = 10000;  // until the request comes
+  // Asked only once the wait has begun, so that the request must wake it.
+  display.whileWaiting = [&] { asker->Send("find Asked"); };
+  display.patienceMs = 10000;
   wait();
   EXPECT_TRUE(asker->ReadUntil("found Asked")) << "answered after the wait";
 
