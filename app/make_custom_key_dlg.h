@@ -54,11 +54,11 @@ class CMakeCustomKeyDlg : public CDialogEx {
 
  public:
   KeyCodeMap m_keyMap;
-  int m_nStep = 0;           // where the capture stands; see the step tables
-  bool m_bDone = false;      // the last step was released: key-downs are ignored
-  bool m_bFirstKey = true;   // the next accepted key-down starts the text
+  int m_nStep = 0;          // where the capture stands; see the step tables
+  bool m_bDone = false;     // the last step was released: key-downs are ignored
+  bool m_bFirstKey = true;  // the next accepted key-down starts the text
   CEdit m_editKeyValue;
-  CString m_strKeyValue;     // the captured KeyText, read by the opener
+  CString m_strKeyValue;  // the captured KeyText, read by the opener
   int m_nKeyMode;
   CButton m_btnRetry;
   CButton m_btnOK;

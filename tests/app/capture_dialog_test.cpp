@@ -39,7 +39,8 @@ std::vector<MSG> KeyEvents(const std::string& script) {
     }
     EXPECT_NE(vk, 0u) << token;
     bool released = kind == '-';
-    UINT message = released ? (system ? WM_SYSKEYUP : WM_KEYUP) : (system ? WM_SYSKEYDOWN : WM_KEYDOWN);
+    UINT message =
+        released ? (system ? WM_SYSKEYUP : WM_KEYUP) : (system ? WM_SYSKEYDOWN : WM_KEYDOWN);
     LPARAM data = win::MakeKeyData(1, 0, false, system, kind != '+', released);
     events.push_back(MSG{nullptr, message, vk, data, 0, POINT{0, 0}});
   }

@@ -179,7 +179,8 @@ TEST_F(DeviceFramesTest, KeySetFramesCarryTheParsedSteps) {
       // request, whose answer comes at the first attempt of the poll.
       EXPECT_EQ(Duration([&] { dlg.WriteCustomKey(c.keyText); }), Millis(200));
       const char* keyGet = dlg.m_nProtocol == KEY_MODE_TWO_STEP ? kKeyGet13 : kKeyGet14;
-      EXPECT_EQ(FramesReceivedBy(device, before), (std::vector<Frame>{Bytes(c.setFrame), Bytes(keyGet)}));
+      EXPECT_EQ(FramesReceivedBy(device, before),
+                (std::vector<Frame>{Bytes(c.setFrame), Bytes(keyGet)}));
       EXPECT_EQ(Text(dlg.m_editCurrentKey), c.readBack);
     });
     Leave(device);
@@ -207,7 +208,8 @@ TEST_F(DeviceFramesTest, KeyDelayGoesOutBigEndianAndIsReadBack) {
       EXPECT_EQ(Duration([&] { result = dlg.SetKeyDelay(c.delay); }), Millis(300));
       EXPECT_EQ(result, 0);
       const char* delayGet = dlg.m_nProtocol == KEY_MODE_TWO_STEP ? kDelayGet13 : kDelayGet14;
-      EXPECT_EQ(FramesReceivedBy(device, before), (std::vector<Frame>{Bytes(c.setFrame), Bytes(delayGet)}));
+      EXPECT_EQ(FramesReceivedBy(device, before),
+                (std::vector<Frame>{Bytes(c.setFrame), Bytes(delayGet)}));
       EXPECT_EQ(Text(dlg.m_staticDelay), std::to_string(c.delay));
       EXPECT_EQ(dlg.ReadKeyDelay(), c.delay);
     });

@@ -146,7 +146,8 @@ TEST_F(DialogCommandsTest, CaptureResultsReachTheBoxAndTheDevice) {
     const char* setFrame;    // written by "Apply" afterwards; nullptr: 1004 unchanged
   };
   const Case cases[] = {
-      {"accepted", {'A', 'B'}, IDC_BTN_CAPTURE_OK, "A->B", "53 43 4B 01 00 04 00 00 00 05 00 00 EB"},
+      {"accepted", {'A', 'B'}, IDC_BTN_CAPTURE_OK, "A->B",
+       "53 43 4B 01 00 04 00 00 00 05 00 00 EB"},
       {"cancelled", {'A', 'B'}, IDC_BTN_CAPTURE_CANCEL, "Ctrl+L", nullptr},
       {"unnamed key", {VK_NUMPAD1}, IDC_BTN_CAPTURE_OK, "Ctrl+L", nullptr},
   };

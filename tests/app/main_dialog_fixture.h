@@ -131,7 +131,8 @@ class MainDialogTest : public SimSourceTest {
   }
 
   // The frames that a device's firmware has received, from the `first` on.
-  std::vector<Frame> FramesReceivedBy(devices::SimSource::DeviceId id, std::size_t first = 0) const {
+  std::vector<Frame> FramesReceivedBy(devices::SimSource::DeviceId id,
+                                      std::size_t first = 0) const {
     auto* firmware =
         dynamic_cast<sim::CaptureKeyFirmware*>(sim->Firmware(sim->InterfaceNames(id).at(0)));
     if (firmware == nullptr) return {};

@@ -32,7 +32,9 @@ class ProcessDisplay : public win::DisplayDriver {
     inner_.WindowChanged(hwnd, change);
     if (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD) return;
     if (change == win::WindowChange::Visibility) {
-      const char* state = !IsWindowVisible(hwnd) ? "hidden" : IsIconic(hwnd) ? "minimised" : "shown";
+      const char* state = !IsWindowVisible(hwnd) ? "hidden"
+                          : IsIconic(hwnd)       ? "minimised"
+                                                 : "shown";
       Report(state, hwnd);
     } else if (change == win::WindowChange::Raised) {
       Report("raised", hwnd);

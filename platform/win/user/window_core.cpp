@@ -196,8 +196,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     s.topLevels.push_back(hwnd);
     // From its first top-level window on, the process can be found by others
     // (a second copy of a program looks for the first one's window).
-    AnswerPeers({&FindLocalWindow, &GetLastActivePopup, &IsIconic, &ShowWindow, &SetForegroundWindow,
-                 &GetDlgItem, &IsWindowEnabled, &IsWindowVisible, &SendMessageA, &IconResourceId});
+    AnswerPeers({&FindLocalWindow, &GetLastActivePopup, &IsIconic, &ShowWindow,
+                 &SetForegroundWindow, &GetDlgItem, &IsWindowEnabled, &IsWindowVisible,
+                 &SendMessageA, &IconResourceId});
   }
 
   CREATESTRUCTA cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),

@@ -21,8 +21,9 @@ std::string title;
 
 void Create(const std::string& text) {
   title = text;
-  window = CreateWindowExA(0, kClass, title.c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 200,
-                           100, nullptr, nullptr, nullptr, nullptr);
+  window = CreateWindowExA(0, kClass, title.c_str(),
+                           WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 200, 100,
+                           nullptr, nullptr, nullptr, nullptr);
 }
 
 void Command(const std::string& line) {
