@@ -3,5 +3,5 @@
 #pragma once
 
 // The tool itself reads no command line; a display may take options of its
-// own from it.
-void InstallDisplay(int argc, char** argv);
+// own from it. False when there is no desktop to show the windows on.
+bool InstallDisplay(int& argc, char** argv);

@@ -12,6 +12,6 @@ int main(int argc, char** argv) {
   // Before the device source is first used: simulated devices named by
   // QUILLON_HID=sim:<file> may run the capture key's firmware.
   sim::RegisterCaptureKeyFirmware();
-  InstallDisplay(argc, argv);
+  if (!InstallDisplay(argc, argv)) return 1;
   return AfxWinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWDEFAULT);
 }

@@ -40,7 +40,7 @@ void Command(const std::string& line) {
 
 }  // namespace
 
-void InstallDisplay(int argc, char** argv) {
+bool InstallDisplay(int& argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--gate") == 0) {
     char byte;
     while (read(3, &byte, 1) > 0) {
@@ -48,4 +48,5 @@ void InstallDisplay(int argc, char** argv) {
   }
   devices::UseVirtualClock();
   sessiontest::InstallProcessDisplay(&Command);
+  return true;
 }
