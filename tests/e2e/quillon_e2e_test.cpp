@@ -18,7 +18,7 @@
 #include "platform/win/user/remote_windows.h"
 #include "platform/win/winuser.h"
 #include "res/resource.h"
-#include "x_desktop.h"
+#include "tests/e2e/x_desktop.h"
 
 namespace e2e {
 namespace {
@@ -125,7 +125,8 @@ class QuillonTest : public testing::Test {
   }
   Lines FramesSince(std::size_t count) const {
     Lines lines = Frames();
-    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(count, lines.size())));
+    lines.erase(lines.begin(),
+                lines.begin() + static_cast<std::ptrdiff_t>(std::min(count, lines.size())));
     return lines;
   }
 
@@ -225,7 +226,8 @@ TEST_F(QuillonTest, CapturedAndPresetKeysAreWrittenToTheDevice) {
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(Text(main, IDC_EDIT_CURRENT_KEY), "CTRL+L");
   EXPECT_EQ(Text(main, IDC_STATIC_DELAY), "1000");
-  for (int id : {IDC_KEY_LIST, IDC_BTN_CLOSE, IDC_BTN_CUSTOM_KEY, IDC_EDIT_DELAY, IDC_BTN_APPLY_DELAY}) {
+  for (int id :
+       {IDC_KEY_LIST, IDC_BTN_CLOSE, IDC_BTN_CUSTOM_KEY, IDC_EDIT_DELAY, IDC_BTN_APPLY_DELAY}) {
     EXPECT_TRUE(Enabled(main, id)) << id;
   }
   EXPECT_FALSE(Enabled(main, IDC_BTN_APPLY));
@@ -240,12 +242,14 @@ TEST_F(QuillonTest, CapturedAndPresetKeysAreWrittenToTheDevice) {
   ASSERT_TRUE(Keys({"keydown", "Control_L", "key", "a", "keyup", "Control_L", "key", "b"}));
   ASSERT_TRUE(Eventually([&] {
     return Text(capture, IDC_EDIT_KEY_VALUE) == "CTRL+A->B" && Enabled(capture, IDC_BTN_CAPTURE_OK);
-  })) << "the capture shows \"" << Text(capture, IDC_EDIT_KEY_VALUE) << "\"";
+  })) << "the capture shows \""
+      << Text(capture, IDC_EDIT_KEY_VALUE) << "\"";
   Screenshot("capture-dialog.png");
   ASSERT_TRUE(Click(capture, IDC_BTN_CAPTURE_OK));
   ASSERT_TRUE(Eventually([&] {
     return Text(main, IDC_EDIT_NEW_KEY) == "CTRL+A->B" && Enabled(main, IDC_BTN_APPLY);
-  })) << "box 1004 shows \"" << Text(main, IDC_EDIT_NEW_KEY) << "\"";
+  })) << "box 1004 shows \""
+      << Text(main, IDC_EDIT_NEW_KEY) << "\"";
   EXPECT_EQ(FindWindowA(nullptr, "Custom Key"), nullptr);
 
   std::size_t before = Frames().size();
@@ -259,7 +263,8 @@ TEST_F(QuillonTest, CapturedAndPresetKeysAreWrittenToTheDevice) {
   ASSERT_TRUE(ClickListRow(main, kRowSpaceThenEnter));
   ASSERT_TRUE(Eventually([&] {
     return Text(main, IDC_EDIT_NEW_KEY) == "Space->Enter" && Enabled(main, IDC_BTN_APPLY);
-  })) << "the click on row " << kRowSpaceThenEnter << " gave \"" << Text(main, IDC_EDIT_NEW_KEY) << "\"";
+  })) << "the click on row "
+      << kRowSpaceThenEnter << " gave \"" << Text(main, IDC_EDIT_NEW_KEY) << "\"";
   before = Frames().size();
   ASSERT_TRUE(Click(main, IDC_BTN_APPLY));
   EXPECT_TRUE(Eventually([&] { return Text(main, IDC_EDIT_CURRENT_KEY) == "SPACE->ENTER"; }))
@@ -302,7 +307,8 @@ TEST_F(QuillonTest, UnplugAndReplugAreFollowed) {
       << "the status icon still shows icon " << StatusIcon(main);
   EXPECT_EQ(Text(main, IDC_EDIT_CURRENT_KEY), "CTRL+L");
   EXPECT_EQ(Text(main, IDC_STATIC_DELAY), "1000");
-  for (int id : {IDC_KEY_LIST, IDC_BTN_CLOSE, IDC_BTN_CUSTOM_KEY, IDC_EDIT_DELAY, IDC_BTN_APPLY_DELAY}) {
+  for (int id :
+       {IDC_KEY_LIST, IDC_BTN_CLOSE, IDC_BTN_CUSTOM_KEY, IDC_EDIT_DELAY, IDC_BTN_APPLY_DELAY}) {
     EXPECT_TRUE(Enabled(main, id)) << id;
   }
   EXPECT_FALSE(Enabled(main, IDC_BTN_APPLY));

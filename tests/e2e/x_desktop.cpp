@@ -1,4 +1,4 @@
-#include "x_desktop.h"
+#include "tests/e2e/x_desktop.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -91,12 +91,9 @@ bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds lim
 
 bool Installed(const char* program) {
   const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (std::size_t start = 0; start <= dirs.size();) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    if (access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
-    start = end + 1;
+  std::istringstream dirs(path ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (access((dir + "/" + program).c_str(), X_OK) == 0) return true;
   }
   return false;
 }
@@ -172,8 +169,8 @@ XServer::XServer() {
   int ready[2];
   if (pipe2(ready, O_CLOEXEC) != 0) return;
   auto server = std::make_unique<Process>(
-      std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten",
-                               "tcp", "-dpi", "96"},
+      std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
+                               "-nolisten", "tcp", "-dpi", "96"},
       "/dev/null", ready[1]);
   close(ready[1]);
   std::string number;
@@ -200,8 +197,8 @@ XServer::~XServer() {
 
 XWindow VisibleWindowTitled(const std::string& title) {
   XWindow found = 0;
-  for (XWindow window :
-       Windows(RunTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).output)) {
+  for (XWindow window : Windows(
+           RunTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).output)) {
     if (Trimmed(RunTool({"xdotool", "getwindowname", std::to_string(window)}).output) != title) {
       continue;
     }
@@ -258,8 +255,7 @@ bool Screenshot(const std::string& path) {
     previous = std::move(now);
     return same;
   });
-  bool written =
-      settled && RunTool({"convert", captures[(turn - 1) % 2], path}).exitCode == 0;
+  bool written = settled && RunTool({"convert", captures[(turn - 1) % 2], path}).exitCode == 0;
   for (const std::string& capture : captures) unlink(capture.c_str());
   return written;
 }

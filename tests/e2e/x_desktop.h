@@ -32,8 +32,7 @@ class Process {
  public:
   // `log`: a file that takes its standard output and error; empty keeps the
   // test's. `fd3`: a descriptor that the program gets as its descriptor 3.
-  explicit Process(const std::vector<std::string>& argv, const std::string& log = "",
-                   int fd3 = -1);
+  explicit Process(const std::vector<std::string>& argv, const std::string& log = "", int fd3 = -1);
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
