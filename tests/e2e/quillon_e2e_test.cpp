@@ -200,6 +200,18 @@ class QuillonTest : public testing::Test {
                    list.top - frame.top + border + heading + row * line + line / 2);
   }
 
+  // The connected dialog with what the device holds at first, and nothing
+  // yet to apply.
+  static void ExpectShowsTheStoredKey(const Dialog& main) {
+    EXPECT_EQ(Text(main, IDC_EDIT_CURRENT_KEY), "CTRL+L");
+    EXPECT_EQ(Text(main, IDC_STATIC_DELAY), "1000");
+    for (int id :
+         {IDC_KEY_LIST, IDC_BTN_CLOSE, IDC_BTN_CUSTOM_KEY, IDC_EDIT_DELAY, IDC_BTN_APPLY_DELAY}) {
+      EXPECT_TRUE(Enabled(main, id)) << id;
+    }
+    EXPECT_FALSE(Enabled(main, IDC_BTN_APPLY));
+  }
+
   // The "Close" button ends the program, and the program ends cleanly.
   static void CloseWith(const Dialog& main, Process& copy) {
     ASSERT_TRUE(Click(main, IDC_BTN_CLOSE));
@@ -224,13 +236,7 @@ TEST_F(QuillonTest, CapturedAndPresetKeysAreWrittenToTheDevice) {
   Process& quillon = Start();
   Dialog main = AwaitConnected();
   ASSERT_FALSE(HasFailure());
-  EXPECT_EQ(Text(main, IDC_EDIT_CURRENT_KEY), "CTRL+L");
-  EXPECT_EQ(Text(main, IDC_STATIC_DELAY), "1000");
-  for (int id :
-       {IDC_KEY_LIST, IDC_BTN_CLOSE, IDC_BTN_CUSTOM_KEY, IDC_EDIT_DELAY, IDC_BTN_APPLY_DELAY}) {
-    EXPECT_TRUE(Enabled(main, id)) << id;
-  }
-  EXPECT_FALSE(Enabled(main, IDC_BTN_APPLY));
+  ExpectShowsTheStoredKey(main);
   EXPECT_EQ(Frames(), (Lines{Report(kGetKey), Report(kGetDelay)})) << "the identification";
   Screenshot("main-connected.png");
 
@@ -305,13 +311,7 @@ TEST_F(QuillonTest, UnplugAndReplugAreFollowed) {
   WriteDevices(true);
   ASSERT_TRUE(Eventually([&] { return StatusIcon(main) == IDI_CONNECTED; }))
       << "the status icon still shows icon " << StatusIcon(main);
-  EXPECT_EQ(Text(main, IDC_EDIT_CURRENT_KEY), "CTRL+L");
-  EXPECT_EQ(Text(main, IDC_STATIC_DELAY), "1000");
-  for (int id :
-       {IDC_KEY_LIST, IDC_BTN_CLOSE, IDC_BTN_CUSTOM_KEY, IDC_EDIT_DELAY, IDC_BTN_APPLY_DELAY}) {
-    EXPECT_TRUE(Enabled(main, id)) << id;
-  }
-  EXPECT_FALSE(Enabled(main, IDC_BTN_APPLY));
+  ExpectShowsTheStoredKey(main);
   EXPECT_EQ(FramesSince(before), (Lines{Report(kGetKey), Report(kGetDelay)}))
       << "the device plugged in again is identified again";
 
