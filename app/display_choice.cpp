@@ -6,10 +6,14 @@
 
 #include "platform/display/qt/qt_display.h"
 
+namespace {
+
+// The windows are shown through it until the last one is gone.
+std::unique_ptr<display::qt::QtDisplay> desktop;
+
+}  // namespace
+
 bool InstallDisplay(int& argc, char** argv) {
-  // Lives as long as the process: the windows are shown through it until the
-  // last one is gone.
-  static std::unique_ptr<display::qt::QtDisplay> desktop;
   desktop = display::qt::QtDisplay::Open(argc, argv);
   if (desktop == nullptr) {
     std::fprintf(stderr, "%s: no desktop to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n",
@@ -18,3 +22,7 @@ bool InstallDisplay(int& argc, char** argv) {
   }
   return true;
 }
+
+// A QApplication destroyed among the process's static objects finds Qt's own
+// already gone and crashes the exit.
+void RemoveDisplay() { desktop.reset(); }

@@ -13,5 +13,7 @@ int main(int argc, char** argv) {
   // QUILLON_HID=sim:<file> may run the capture key's firmware.
   sim::RegisterCaptureKeyFirmware();
   if (!InstallDisplay(argc, argv)) return 1;
-  return AfxWinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWDEFAULT);
+  int result = AfxWinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWDEFAULT);
+  RemoveDisplay();
+  return result;
 }

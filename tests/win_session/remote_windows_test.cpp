@@ -164,7 +164,7 @@ TEST(RemoteWindowRequest, MalformedRequestsAreRejected) {
            Case{"no title", std::vector<char>(good.begin(), good.begin() + 13)},
            Case{"trailing bytes", with(good, [](auto& p) { p.push_back('x'); })},
            Case{"unknown op",
-                with(showPacket, [](auto& p) { p[0] = static_cast<char>(peer::Op::IconId) + 1; })},
+                with(showPacket, [](auto& p) { p[0] = static_cast<char>(peer::Op::WindowRect) + 1; })},
            Case{"op zero", with(good, [](auto& p) { p[0] = 0; })},
            Case{"text after a window request", with(showPacket, [](auto& p) { p.push_back('\0'); })},
        }) {
@@ -267,6 +267,22 @@ TEST_F(RemoteDialogTest, IconsCrossAsTheResourceIdsTheyWereLoadedFrom) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
 }
 
+// What a test tool clicks: the controls stand where the template puts them in
+// the dialog, in pixels of the base units of the dialog's font (6 by 13 for
+// the system font on the peer's null display).
+TEST_F(RemoteDialogTest, ControlsStandWhereTheirProcessPlacesThem) {
+  RECT frame{}, edit{};
+  ASSERT_TRUE(GetWindowRect(dialog, &frame));
+  ASSERT_TRUE(GetWindowRect(GetDlgItem(dialog, dialog_peer::kKeyEdit), &edit));
+  // The template's 5, 5, 80, 12 dialog units.
+  EXPECT_EQ(edit.left - frame.left, 8);
+  EXPECT_EQ(edit.top - frame.top, 8);
+  EXPECT_EQ(edit.right - edit.left, 120);
+  EXPECT_EQ(edit.bottom - edit.top, 20);
+  EXPECT_EQ(frame.right - frame.left, 300) << "200 dialog units";
+  EXPECT_FALSE(GetWindowRect(dialog, nullptr));
+}
+
 TEST_F(RemoteDialogTest, ControlsOfAnEndedProcessAnswerAsWindowsThatAreGone) {
   HWND edit = GetDlgItem(dialog, dialog_peer::kKeyEdit);
   ASSERT_NE(edit, nullptr);
@@ -283,6 +299,8 @@ TEST_F(RemoteDialogTest, ControlsOfAnEndedProcessAnswerAsWindowsThatAreGone) {
   EXPECT_FALSE(IsWindowVisible(edit));
   EXPECT_EQ(GetDlgItem(dialog, dialog_peer::kKeyEdit), nullptr);
   EXPECT_EQ(RemoteGetIconResourceId(GetDlgItem(dialog, dialog_peer::kSystemIcon)), 0);
+  RECT rect{1, 2, 3, 4};
+  EXPECT_FALSE(GetWindowRect(edit, &rect));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -134,6 +135,16 @@ LRESULT RemoteSendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 int RemoteGetIconResourceId(HWND control) {
   std::optional<peer::Answer> answer = Ask(control, peer::Op::IconId);
   return answer ? static_cast<int>(std::min<std::uint64_t>(answer->value, INT_MAX)) : 0;
+}
+
+BOOL RemoteGetWindowRect(HWND hwnd, LPRECT rect) {
+  if (rect == nullptr) return FALSE;
+  std::optional<peer::Answer> answer = Ask(hwnd, peer::Op::WindowRect);
+  LONG sides[4];
+  if (!answer || answer->value == 0 || answer->text.size() != sizeof sides) return FALSE;
+  std::memcpy(sides, answer->text.data(), sizeof sides);
+  *rect = RECT{sides[0], sides[1], sides[2], sides[3]};
+  return TRUE;
 }
 
 }  // namespace win::user

@@ -46,6 +46,9 @@ LRESULT RemoteSendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 // icons): that of the icon a static control shows (STM_GETICON), 0 when it
 // shows none or one not loaded from a resource.
 int RemoteGetIconResourceId(HWND control);
+// Where the window stands on the screen, as its process places it: what a
+// test tool needs to click a control.
+BOOL RemoteGetWindowRect(HWND hwnd, LPRECT rect);
 
 // ---- Answering other processes ---------------------------------------------
 
@@ -71,6 +74,7 @@ struct LocalWindowCalls {
   LRESULT(WINAPI* sendMessage)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
   // The resource id an icon was loaded from, 0 when none.
   int (*iconResourceId)(HICON icon) = nullptr;
+  BOOL(WINAPI* getWindowRect)(HWND hwnd, LPRECT rect) = nullptr;
 };
 
 // Opens this process's socket (or keeps the open one) and answers through

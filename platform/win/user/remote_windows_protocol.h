@@ -28,6 +28,7 @@ enum class Op : std::uint8_t {
   IsEnabled,
   IsVisible,
   IconId,
+  WindowRect,
 };
 
 struct Request {
@@ -41,7 +42,8 @@ struct Request {
 };
 
 // A 64-bit value (a local handle of the answering process, a BOOL, a length or
-// a resource id) and, for Text, the text.
+// a resource id) and, for Text, the text; for WindowRect, whether the window
+// has one and, as the text, its four coordinates (32-bit, host order).
 struct Answer {
   std::uint64_t value = 0;
   std::string text;

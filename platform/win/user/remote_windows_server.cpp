@@ -96,6 +96,7 @@ std::uint64_t Value(const peer::Request& request, const LocalWindowCalls& calls)
       return icon != nullptr ? std::max(calls.iconResourceId(icon), 0) : 0;
     }
     case peer::Op::Text:
+    case peer::Op::WindowRect:
       break;
   }
   return 0;
@@ -103,7 +104,15 @@ std::uint64_t Value(const peer::Request& request, const LocalWindowCalls& calls)
 
 peer::Answer Answer(const peer::Request& request, const LocalWindowCalls& calls) {
   peer::Answer answer;
-  if (request.op == peer::Op::Text) {
+  if (request.op == peer::Op::WindowRect) {
+    RECT rect{};
+    HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(request.window));
+    if (calls.getWindowRect != nullptr && calls.getWindowRect(window, &rect)) {
+      const LONG sides[] = {rect.left, rect.top, rect.right, rect.bottom};
+      answer.value = 1;
+      answer.text.assign(reinterpret_cast<const char*>(sides), sizeof sides);
+    }
+  } else if (request.op == peer::Op::Text) {
     answer.text = TextOf(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(request.window)),
                          request.argument, calls);
     answer.value = answer.text.size();

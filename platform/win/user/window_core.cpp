@@ -198,7 +198,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     // (a second copy of a program looks for the first one's window).
     AnswerPeers({&FindLocalWindow, &GetLastActivePopup, &IsIconic, &ShowWindow,
                  &SetForegroundWindow, &GetDlgItem, &IsWindowEnabled, &IsWindowVisible,
-                 &SendMessageA, &IconResourceId});
+                 &SendMessageA, &IconResourceId, &GetWindowRect});
   }
 
   CREATESTRUCTA cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
@@ -460,6 +460,7 @@ BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
 }
 
 BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
+  if (IsRemoteWindow(hwnd)) return RemoteGetWindowRect(hwnd, rect);
   Window* w = Find(hwnd);
   if (w == nullptr || rect == nullptr) return FALSE;
   *rect = w->rect;

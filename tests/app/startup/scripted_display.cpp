@@ -50,3 +50,5 @@ bool InstallDisplay(int& argc, char** argv) {
   sessiontest::InstallProcessDisplay(&Command);
   return true;
 }
+
+void RemoveDisplay() {}

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   calls.isWindowVisible = &IsWindowVisible;
   calls.sendMessage = &SendMessageA;
   calls.iconResourceId = &win::user::IconResourceId;
+  calls.getWindowRect = &GetWindowRect;
   if (!win::user::AnswerPeers(calls)) {
     std::printf("cannot answer\n");
     return 1;

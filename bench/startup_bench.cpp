@@ -1,0 +1,200 @@
+// Start-up of the executable, set against a minimal Qt Widgets program (one
+// window with one label), both on an Xvfb server of the benchmark's own:
+//   bench/startup_bench [runs]
+// The executable runs with a simulated capture key that answers at once; the
+// two programs take turns, each run a fresh process (and, for the executable,
+// a fresh login session, so that every start is a first copy). The medians of
+// the runs and their ratios are printed.
+//
+// Start-up is the time from the start of the process to its first painted
+// frame: the benchmark polls the X server (every millisecond) for a mapped
+// top-level window with the program's title and reads its pixels; the frame
+// counts as painted once the window holds more than one colour, which neither
+// an unpainted window nor one filled with its background does.
+//
+// Peak memory is the process's peak resident set size (VmHWM in
+// /proc/<pid>/status), read at that first painted frame, when the window is up
+// and the program waits for the user.
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/x_desktop.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kDefaultRuns = 11;
+constexpr auto kLimit = 30s;
+
+struct Sample {
+  double startupMs = 0;
+  double peakMiB = 0;
+};
+
+// The simulated capture key of the executable's runs: no reply latency.
+const char kDevices[] = R"(<SimulatedDevices>
+  <Device vid="0x1a2b" pid="0x3c4d" version="0x0100" serial="QK-0001">
+    <Interface number="0" input-length="9" output-length="2" access="denied"/>
+    <Interface number="1" input-length="64" output-length="64" latency-ms="0">
+      <Firmware name="capture-key" variant="two-step" key="01 0f 00 00 00 00 00 00" delay="1000"/>
+    </Interface>
+  </Device>
+</SimulatedDevices>
+)";
+
+std::string Title(xcb_connection_t* x, xcb_window_t window) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      x, xcb_get_property(x, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+      nullptr);
+  if (reply == nullptr) return {};
+  std::string title(static_cast<const char*>(xcb_get_property_value(reply)),
+                    static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+  free(reply);
+  return title;
+}
+
+// Whether the window's pixels hold more than one colour.
+bool Painted(xcb_connection_t* x, xcb_window_t window) {
+  xcb_get_geometry_reply_t* geometry =
+      xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr);
+  if (geometry == nullptr) return false;
+  xcb_get_image_reply_t* image =
+      xcb_get_image_reply(x,
+                          xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width,
+                                        geometry->height, ~0u),
+                          nullptr);
+  free(geometry);
+  if (image == nullptr) return false;
+  const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
+  const int count = xcb_get_image_data_length(image) / 4;
+  // The depth-24 screen keeps 32 bits a pixel, the top byte unused.
+  bool varied = false;
+  for (int i = 1; i < count && !varied; ++i) varied = ((pixels[i] ^ pixels[0]) & 0xFFFFFF) != 0;
+  free(image);
+  return varied;
+}
+
+// Whether a mapped top-level window titled `title` shows a painted frame.
+bool FirstFrameShown(xcb_connection_t* x, xcb_window_t root, const std::string& title) {
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr);
+  if (tree == nullptr) return false;
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  bool shown = false;
+  for (int i = 0; i < xcb_query_tree_children_length(tree) && !shown; ++i) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, children[i]), nullptr);
+    bool mapped = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                  !attributes->override_redirect;
+    free(attributes);
+    shown = mapped && Title(x, children[i]) == title && Painted(x, children[i]);
+  }
+  free(tree);
+  return shown;
+}
+
+double PeakMiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  }
+  return 0;
+}
+
+// One start of `program`, up to its first painted frame; nothing when it
+// shows none within the limit.
+std::optional<Sample> Run(xcb_connection_t* x, xcb_window_t root, const std::string& program,
+                          const std::string& title) {
+  const Clock::time_point start = Clock::now();
+  e2e::Process process({program}, "/dev/null");
+  while (!FirstFrameShown(x, root, title)) {
+    if (Clock::now() - start > kLimit) return std::nullopt;
+    std::this_thread::sleep_for(1ms);
+  }
+  Sample sample;
+  sample.startupMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  sample.peakMiB = PeakMiB(process.Pid());
+  return sample;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Results {
+  std::vector<double> startupMs;
+  std::vector<double> peakMiB;
+  void Add(const Sample& sample) {
+    startupMs.push_back(sample.startupMs);
+    peakMiB.push_back(sample.peakMiB);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRuns;
+  char pattern[] = "/tmp/quillon-startup-bench.XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return 1;
+  const std::string work = pattern;
+  std::ofstream(work + "/devices.xml") << kDevices;
+  setenv("QUILLON_HID", ("sim:" + work + "/devices.xml").c_str(), 1);
+
+  e2e::XServer desktop;
+  xcb_connection_t* x = desktop.Up() ? xcb_connect(nullptr, nullptr) : nullptr;
+  if (x == nullptr || xcb_connection_has_error(x)) {
+    std::fprintf(stderr, "startup_bench: Xvfb did not come up\n");
+    return 1;
+  }
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+
+  Results quillon, minimal;
+  // Run 0 warms the file cache and is not counted.
+  for (int run = 0; run <= runs; ++run) {
+    const std::string session = work + "/session-" + std::to_string(run);
+    mkdir(session.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", session.c_str(), 1);
+    std::optional<Sample> tool = Run(x, root, QUILLON, "Quillon");
+    std::optional<Sample> yardstick = Run(x, root, MINIMAL_QT_WINDOW, "Minimal Qt window");
+    if (!tool || !yardstick) {
+      std::fprintf(stderr, "startup_bench: %s showed no window within %lld s\n",
+                   tool ? "the minimal Qt program" : "quillon",
+                   static_cast<long long>(kLimit.count()));
+      return 1;
+    }
+    if (run == 0) continue;
+    quillon.Add(*tool);
+    minimal.Add(*yardstick);
+  }
+  xcb_disconnect(x);
+  std::error_code ignored;
+  std::filesystem::remove_all(work, ignored);
+
+  const double quillonMs = Median(quillon.startupMs), minimalMs = Median(minimal.startupMs);
+  const double quillonMiB = Median(quillon.peakMiB), minimalMiB = Median(minimal.peakMiB);
+  std::printf("Medians of %d runs, start of the process to its first painted frame:\n", runs);
+  std::printf("  %-28s %8.1f ms   peak RSS %6.1f MiB\n", "quillon (simulated device)", quillonMs,
+              quillonMiB);
+  std::printf("  %-28s %8.1f ms   peak RSS %6.1f MiB\n", "minimal Qt Widgets program", minimalMs,
+              minimalMiB);
+  std::printf("quillon / minimal: start-up %.2f, peak memory %.2f\n", quillonMs / minimalMs,
+              quillonMiB / minimalMiB);
+  return 0;
+}

@@ -1,0 +1,370 @@
+// The real executable on a desktop of the test's own, with a simulated capture
+// key: the test clicks and types through X as a user would, reads what the
+// dialogs show from its own process through the window search across
+// processes (as a test tool reads another program's windows), and reads what
+// the device received from the device's frame log.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win/user/remote_windows.h"
+#include "platform/win/winuser.h"
+#include "res/resource.h"
+#include "tests/e2e/x_desktop.h"
+
+namespace e2e {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Frame = std::vector<std::uint8_t>;
+
+// Frames of the two-step capture key (13 bytes; the last is the 8-bit sum of
+// the others).
+const Frame kGetKey = {'G', 'C', 'K', 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0xD6};
+const Frame kGetDelay = {'G', 'C', 'K', 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0xD7};
+// CTRL+A->B: Ctrl (modifier bit 0) with A (usage 0x04), then B (0x05).
+const Frame kSetCtrlAThenB = {'S', 'C', 'K', 0x01, 0x01, 0x04, 0, 0, 0x00, 0x05, 0, 0, 0xEC};
+// Space (0x2C), then Enter (0x28).
+const Frame kSetSpaceThenEnter = {'S', 'C', 'K', 0x01, 0x00, 0x2C, 0, 0, 0x00, 0x28, 0, 0, 0x36};
+
+// The line the frame log holds for a frame: the output report (id 0x3F, the
+// count of frame bytes, the frame, zeros up to the report's 64 bytes) in hex.
+std::string Report(const Frame& frame) {
+  std::vector<std::uint8_t> report = {0x3F, static_cast<std::uint8_t>(frame.size())};
+  report.insert(report.end(), frame.begin(), frame.end());
+  report.resize(64, 0);
+  std::string line;
+  for (std::uint8_t byte : report) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02x", byte);
+    line += (line.empty() ? "" : " ") + std::string(hex);
+  }
+  return line;
+}
+
+// The preset list's rows, as the list shows them from the top.
+enum PresetRow { kRowSpaceThenEnter = 2 };
+
+// A dialog of the program: its handle in the window search and its X window.
+struct Dialog {
+  HWND hwnd = nullptr;
+  XWindow x = 0;
+};
+
+class QuillonTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xmessage", "import", "convert"}) {
+      if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    char pattern[] = "/tmp/quillon-e2e.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    work_ = pattern;
+    // The session's named objects and window search: this test's alone, so
+    // that tests running side by side never meet.
+    const std::string runtime = work_ + "/run";
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("QUILLON_HID", ("sim:" + work_ + "/devices.xml").c_str(), 1);
+    WriteDevices(true);
+    desktop_ = std::make_unique<XServer>();
+    ASSERT_TRUE(desktop_->Up()) << "Xvfb did not come up";
+  }
+
+  void TearDown() override {
+    copies_.clear();
+    desktop_.reset();
+    if (HasFailure()) {
+      for (int copy = 1; copy <= static_cast<int>(logs_.size()); ++copy) {
+        std::ifstream log(logs_[static_cast<std::size_t>(copy - 1)]);
+        std::string text((std::istreambuf_iterator<char>(log)), {});
+        if (!text.empty()) std::printf("--- quillon copy %d said:\n%s\n", copy, text.c_str());
+      }
+    }
+    std::error_code ignored;
+    if (!work_.empty()) std::filesystem::remove_all(work_, ignored);
+  }
+
+  // Plugs the simulated capture key in (its key Ctrl+L, its delay 1000 ms)
+  // or takes it out, by writing the description file anew: the program
+  // watches it.
+  void WriteDevices(bool plugged) {
+    const std::string path = work_ + "/devices.xml";
+    const std::string next = path + ".next";
+    {
+      std::ofstream out(next);
+      out << "<SimulatedDevices>\n";
+      if (plugged) {
+        out << R"(  <Device vid="0x1a2b" pid="0x3c4d" version="0x0100" serial="QK-0001">
+    <Interface number="0" input-length="9" output-length="2" access="denied"/>
+    <Interface number="1" input-length="64" output-length="64" latency-ms="1" frame-log="frames.log">
+      <Firmware name="capture-key" variant="two-step" key="01 0f 00 00 00 00 00 00" delay="1000"/>
+    </Interface>
+  </Device>
+)";
+      }
+      out << "</SimulatedDevices>\n";
+    }
+    ASSERT_EQ(std::rename(next.c_str(), path.c_str()), 0);
+  }
+
+  // Every frame the device has received, one line each.
+  Lines Frames() const {
+    Lines lines;
+    std::ifstream log(work_ + "/frames.log");
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    return lines;
+  }
+  Lines FramesSince(std::size_t count) const {
+    Lines lines = Frames();
+    lines.erase(lines.begin(),
+                lines.begin() + static_cast<std::ptrdiff_t>(std::min(count, lines.size())));
+    return lines;
+  }
+
+  Process& Start() {
+    logs_.push_back(work_ + "/quillon-" + std::to_string(logs_.size() + 1) + ".log");
+    copies_.push_back(std::make_unique<Process>(std::vector<std::string>{QUILLON}, logs_.back()));
+    return *copies_.back();
+  }
+
+  // The dialog titled `title` once it is shown on the desktop.
+  static Dialog Await(const char* title) {
+    Dialog dialog;
+    bool shown = Eventually([&] {
+      dialog.hwnd = FindWindowA(nullptr, title);
+      if (dialog.hwnd == nullptr || !IsWindowVisible(dialog.hwnd)) return false;
+      dialog.x = VisibleWindowTitled(title);
+      return dialog.x != 0;
+    });
+    EXPECT_TRUE(shown) << "no dialog \"" << title << "\" was shown";
+    return dialog;
+  }
+
+  // The main dialog, once it shows the device connected.
+  static Dialog AwaitConnected() {
+    Dialog main = Await("Quillon");
+    EXPECT_TRUE(Eventually([&] { return StatusIcon(main) == IDI_CONNECTED; }))
+        << "the status icon never showed the device connected; it shows icon " << StatusIcon(main);
+    return main;
+  }
+
+  static std::string Text(const Dialog& dialog, int id) {
+    char text[256] = "";
+    GetWindowTextA(GetDlgItem(dialog.hwnd, id), text, sizeof text);
+    return text;
+  }
+  static bool Enabled(const Dialog& dialog, int id) {
+    return IsWindowEnabled(GetDlgItem(dialog.hwnd, id)) != FALSE;
+  }
+  static int StatusIcon(const Dialog& main) {
+    return win::user::RemoteGetIconResourceId(GetDlgItem(main.hwnd, IDC_STATUS_ICON));
+  }
+
+  // A click at the middle of the control, which stands where the program's
+  // window system placed it in the dialog's client area (the X window).
+  static bool Click(const Dialog& dialog, int id) {
+    RECT frame{}, control{};
+    if (!GetWindowRect(dialog.hwnd, &frame) ||
+        !GetWindowRect(GetDlgItem(dialog.hwnd, id), &control)) {
+      ADD_FAILURE() << "control " << id << " has no place";
+      return false;
+    }
+    return ClickAt(dialog.x, (control.left + control.right) / 2 - frame.left,
+                   (control.top + control.bottom) / 2 - frame.top);
+  }
+
+  // A click on a row of the preset list. The list draws its heading and then
+  // one row per line of the dialog's font, whose height is the dialog's
+  // vertical base unit (8 dialog units; the template is 212 units tall); the
+  // heading is a line with 2 pixels of padding above and below.
+  static bool ClickListRow(const Dialog& main, int row) {
+    RECT frame{}, list{};
+    if (!GetWindowRect(main.hwnd, &frame) ||
+        !GetWindowRect(GetDlgItem(main.hwnd, IDC_KEY_LIST), &list)) {
+      ADD_FAILURE() << "the preset list has no place";
+      return false;
+    }
+    const int line = ((frame.bottom - frame.top) * 8 + 106) / 212;
+    const int border = 1;
+    const int heading = line + 4;
+    return ClickAt(main.x, (list.left + list.right) / 2 - frame.left,
+                   list.top - frame.top + border + heading + row * line + line / 2);
+  }
+
+  // The connected dialog with what the device holds at first, and nothing
+  // yet to apply.
+  static void ExpectShowsTheStoredKey(const Dialog& main) {
+    EXPECT_EQ(Text(main, IDC_EDIT_CURRENT_KEY), "CTRL+L");
+    EXPECT_EQ(Text(main, IDC_STATIC_DELAY), "1000");
+    for (int id :
+         {IDC_KEY_LIST, IDC_BTN_CLOSE, IDC_BTN_CUSTOM_KEY, IDC_EDIT_DELAY, IDC_BTN_APPLY_DELAY}) {
+      EXPECT_TRUE(Enabled(main, id)) << id;
+    }
+    EXPECT_FALSE(Enabled(main, IDC_BTN_APPLY));
+  }
+
+  // The "Close" button ends the program, and the program ends cleanly.
+  static void CloseWith(const Dialog& main, Process& copy) {
+    ASSERT_TRUE(Click(main, IDC_BTN_CLOSE));
+    EXPECT_EQ(copy.WaitForExit(), 0) << "the program did not end cleanly on \"Close\"";
+  }
+
+  static void Screenshot(const std::string& name) {
+    const std::string dir = E2E_ARTIFACTS;
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(e2e::Screenshot(dir + "/" + name)) << "no screenshot " << name;
+  }
+
+  std::string work_;
+  std::vector<std::string> logs_;
+  std::unique_ptr<XServer> desktop_;
+  std::vector<std::unique_ptr<Process>> copies_;
+};
+
+// Keys captured by pressing them and a preset from the list both reach the
+// device as set frames, and the dialog shows what the device reads back.
+TEST_F(QuillonTest, CapturedAndPresetKeysAreWrittenToTheDevice) {
+  Process& quillon = Start();
+  Dialog main = AwaitConnected();
+  ASSERT_FALSE(HasFailure());
+  ExpectShowsTheStoredKey(main);
+  EXPECT_EQ(Frames(), (Lines{Report(kGetKey), Report(kGetDelay)})) << "the identification";
+  Screenshot("main-connected.png");
+
+  ASSERT_TRUE(Click(main, IDC_BTN_CUSTOM_KEY));
+  Dialog capture = Await("Custom Key");
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Eventually([&] { return FocusedWindow() == capture.x; }))
+      << "the capture dialog never took the keyboard";
+  ASSERT_TRUE(Keys({"keydown", "Control_L", "key", "a", "keyup", "Control_L", "key", "b"}));
+  ASSERT_TRUE(Eventually([&] {
+    return Text(capture, IDC_EDIT_KEY_VALUE) == "CTRL+A->B" && Enabled(capture, IDC_BTN_CAPTURE_OK);
+  })) << "the capture shows \""
+      << Text(capture, IDC_EDIT_KEY_VALUE) << "\"";
+  Screenshot("capture-dialog.png");
+  ASSERT_TRUE(Click(capture, IDC_BTN_CAPTURE_OK));
+  ASSERT_TRUE(Eventually([&] {
+    return Text(main, IDC_EDIT_NEW_KEY) == "CTRL+A->B" && Enabled(main, IDC_BTN_APPLY);
+  })) << "box 1004 shows \""
+      << Text(main, IDC_EDIT_NEW_KEY) << "\"";
+  EXPECT_EQ(FindWindowA(nullptr, "Custom Key"), nullptr);
+
+  std::size_t before = Frames().size();
+  ASSERT_TRUE(Click(main, IDC_BTN_APPLY));
+  EXPECT_TRUE(Eventually([&] { return Text(main, IDC_EDIT_CURRENT_KEY) == "CTRL+A->B"; }))
+      << "the device read back \"" << Text(main, IDC_EDIT_CURRENT_KEY) << "\"";
+  EXPECT_EQ(FramesSince(before), (Lines{Report(kSetCtrlAThenB), Report(kGetKey)}));
+  EXPECT_EQ(Text(main, IDC_EDIT_NEW_KEY), "");
+  EXPECT_FALSE(Enabled(main, IDC_BTN_APPLY));
+
+  ASSERT_TRUE(ClickListRow(main, kRowSpaceThenEnter));
+  ASSERT_TRUE(Eventually([&] {
+    return Text(main, IDC_EDIT_NEW_KEY) == "Space->Enter" && Enabled(main, IDC_BTN_APPLY);
+  })) << "the click on row "
+      << kRowSpaceThenEnter << " gave \"" << Text(main, IDC_EDIT_NEW_KEY) << "\"";
+  before = Frames().size();
+  ASSERT_TRUE(Click(main, IDC_BTN_APPLY));
+  EXPECT_TRUE(Eventually([&] { return Text(main, IDC_EDIT_CURRENT_KEY) == "SPACE->ENTER"; }))
+      << "the device read back \"" << Text(main, IDC_EDIT_CURRENT_KEY) << "\"";
+  EXPECT_EQ(FramesSince(before), (Lines{Report(kSetSpaceThenEnter), Report(kGetKey)}));
+
+  CloseWith(main, quillon);
+}
+
+// Unplugging the device disconnects the dialog, and plugging it in again
+// connects it anew.
+TEST_F(QuillonTest, UnplugAndReplugAreFollowed) {
+  Process& quillon = Start();
+  Dialog main = AwaitConnected();
+  ASSERT_FALSE(HasFailure());
+  // Something in each box that the disconnection empties.
+  ASSERT_TRUE(ClickListRow(main, kRowSpaceThenEnter));
+  ASSERT_TRUE(Eventually([&] { return Text(main, IDC_EDIT_NEW_KEY) == "Space->Enter"; }));
+  ASSERT_TRUE(Click(main, IDC_EDIT_DELAY));
+  ASSERT_TRUE(Eventually([&] { return FocusedWindow() == main.x; }));
+  ASSERT_TRUE(Keys({"type", "700"}));
+  ASSERT_TRUE(Eventually([&] { return Text(main, IDC_EDIT_DELAY) == "700"; }))
+      << "the delay box shows \"" << Text(main, IDC_EDIT_DELAY) << "\"";
+  const std::size_t before = Frames().size();
+
+  WriteDevices(false);
+  ASSERT_TRUE(Eventually([&] { return StatusIcon(main) == IDI_DISCONNECTED; }))
+      << "the status icon still shows icon " << StatusIcon(main);
+  for (int id : {IDC_KEY_LIST, IDC_BTN_CLOSE, IDC_BTN_CUSTOM_KEY, IDC_BTN_APPLY, IDC_EDIT_DELAY,
+                 IDC_BTN_APPLY_DELAY}) {
+    EXPECT_FALSE(Enabled(main, id)) << id;
+  }
+  for (int id : {IDC_EDIT_CURRENT_KEY, IDC_EDIT_NEW_KEY, IDC_EDIT_DELAY, IDC_STATIC_DELAY}) {
+    EXPECT_EQ(Text(main, id), "") << id;
+  }
+  Screenshot("main-disconnected.png");
+
+  WriteDevices(true);
+  ASSERT_TRUE(Eventually([&] { return StatusIcon(main) == IDI_CONNECTED; }))
+      << "the status icon still shows icon " << StatusIcon(main);
+  ExpectShowsTheStoredKey(main);
+  EXPECT_EQ(FramesSince(before), (Lines{Report(kGetKey), Report(kGetDelay)}))
+      << "the device plugged in again is identified again";
+
+  CloseWith(main, quillon);
+}
+
+// A second start brings the running copy's window to the front, above the
+// window that covered it, and ends without showing a dialog of its own.
+TEST_F(QuillonTest, ASecondStartRaisesTheRunningWindowAndEnds) {
+  Process& first = Start();
+  Dialog main = AwaitConnected();
+  ASSERT_FALSE(HasFailure());
+  Process cover({"xmessage", "-geometry", "+0+0", "covering the dialog"}, "/dev/null");
+  XWindow covering = 0;
+  ASSERT_TRUE(Eventually([&] {
+    std::vector<XWindow> shown = VisibleWindowsOfClass("Xmessage");
+    covering = shown.empty() ? 0 : shown.front();
+    return covering != 0 && Upper(covering, main.x) == covering;
+  })) << "nothing covers the dialog";
+
+  Process& second = Start();
+  EXPECT_EQ(second.WaitForExit(), 0) << "the second start did not end cleanly by itself";
+  EXPECT_TRUE(Eventually([&] { return Upper(covering, main.x) == main.x; }))
+      << "the running copy's window stays covered";
+  EXPECT_EQ(VisibleWindowTitled("Quillon"), main.x) << "a second dialog is shown";
+
+  cover.Stop();
+  CloseWith(main, first);
+}
+
+// The system menu's About item opens the about box, whose button closes it.
+TEST_F(QuillonTest, AboutBoxOpensFromTheSystemMenu) {
+  Process& quillon = Start();
+  Dialog main = AwaitConnected();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Eventually([&] { return FocusedWindow() == main.x; }));
+  const std::size_t windows = VisibleWindowsOfClass("quillon").size();
+  ASSERT_TRUE(Keys({"keydown", "Alt_L", "key", "space", "keyup", "Alt_L"}));
+  ASSERT_TRUE(Eventually([&] { return VisibleWindowsOfClass("quillon").size() > windows; }))
+      << "Alt+Space opened no system menu";
+  // "Quillon 정보(&A)...": its mnemonic chooses it.
+  ASSERT_TRUE(Keys({"key", "a"}));
+  Dialog about = Await("Quillon 정보");
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(Text(about, IDOK), "확인");
+  Screenshot("about-box.png");
+
+  ASSERT_TRUE(Click(about, IDOK));
+  EXPECT_TRUE(Eventually([] { return FindWindowA(nullptr, "Quillon 정보") == nullptr; }))
+      << "the about box stays open";
+  EXPECT_EQ(Text(main, IDC_EDIT_CURRENT_KEY), "CTRL+L");
+  CloseWith(main, quillon);
+}
+
+}  // namespace
+}  // namespace e2e
