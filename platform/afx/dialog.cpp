@@ -93,7 +93,21 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
   return ::IsDialogMessageA(m_hWnd, pMsg);
 }
 
-LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
+  RECT before{};
+  ::GetWindowRect(m_hWnd, &before);
+  BOOL result = OnInitDialog();
+  // A modal dialog whose template gives it no place of its own, and which its
+  // initialisation neither moved nor showed, stands centred over its owner.
+  const win::DialogTemplate* tmpl = win::FindDialogTemplate(AfxGetResourceHandle(), m_lpszTemplateName);
+  bool templatePlaces = tmpl == nullptr || tmpl->x != 0 || tmpl->y != 0 || (tmpl->style & DS_CENTER);
+  RECT after{};
+  bool moved = !::GetWindowRect(m_hWnd, &after) || after.left != before.left || after.top != before.top;
+  if ((m_nFlags & WF_CONTINUEMODAL) && !templatePlaces && !moved && !(GetStyle() & WS_VISIBLE)) {
+    CenterWindow();
+  }
+  return result;
+}
 
 BOOL CDialog::OnInitDialog() {
   if (!UpdateData(FALSE)) {

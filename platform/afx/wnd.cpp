@@ -10,6 +10,7 @@
 #include "platform/afx/ddx.h"
 #include "platform/afx/menu.h"
 #include "platform/afx/winapp.h"
+#include "platform/win/placement.h"
 
 namespace afx {
 namespace {
@@ -268,6 +269,8 @@ void CWnd::GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect);
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
   ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
 }
+
+void CWnd::CenterWindow() { win::CentreWindow(m_hWnd, ::GetWindow(m_hWnd, GW_OWNER)); }
 
 void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
 void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }

@@ -81,6 +81,9 @@ class CWnd : public CCmdTarget {
   void GetClientRect(LPRECT lpRect) const;
   void GetWindowRect(LPRECT lpRect) const;
   void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
+  // Centres this top-level window over its owner, or on the screen's work
+  // area when it has none or the owner is hidden or minimised.
+  void CenterWindow();
   void Invalidate(BOOL bErase = TRUE);
   void UpdateWindow();
 

@@ -73,6 +73,14 @@ class DisplayDriver {
   // Blocks until input arrives, `fd` (-1 for none) is readable or `deadline`
   // (TimePoint::max() for none) passes, whichever is first.
   virtual WaitResult WaitForInput(devices::TimePoint deadline, int fd) = 0;
+  // The primary screen in pixels, and its work area: the part that the
+  // desktop's panels leave to windows. A driver without a screen of its own
+  // has one of 1024 by 768, all of it work area.
+  virtual SIZE ScreenSize() { return SIZE{1024, 768}; }
+  virtual RECT WorkArea() {
+    SIZE size = ScreenSize();
+    return RECT{0, 0, size.cx, size.cy};
+  }
 };
 
 // The driver in use; not owned. NULL restores the built-in one, which shows
@@ -125,5 +133,9 @@ void PostClick(HWND hwnd);
 void PostListItemClick(HWND list, int item);
 // Queues a choice from the window's system menu (SC_CLOSE for the close box).
 void PostSysCommand(HWND hwnd, UINT command);
+// The user (or the desktop) moved a top-level window: its top-left corner is
+// now at `x`, `y` on the screen. The window system takes the place as it is,
+// without telling the driver again.
+void WindowMovedByUser(HWND hwnd, int x, int y);
 
 }  // namespace win

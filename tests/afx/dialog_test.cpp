@@ -1,5 +1,6 @@
 // Modal dialogs of the class library, driven headless through the scripted
 // actions that run whenever the modal loop waits for input.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,100 @@ TEST_F(DialogTest, DialogWhoseControlsAreDisabledKeepsTheKeys) {
   EXPECT_EQ(focus, window);
   EXPECT_EQ(keys.log, (std::vector<std::string>{"keydown 17 0", "keydown 17 16413", "syskeydown 65 8192",
                                                 "keyup 17 0"}));
+}
+
+// Where modal dialogs stand: over their owner, or on the screen's work area.
+class DialogPlacementTest : public DialogTest {
+ protected:
+  static constexpr RECT kWorkArea{0, 32, 1280, 800};
+
+  struct Placed {
+    RECT dialog{};
+    RECT owner{};
+  };
+
+  void SetUp() override {
+    DialogTest::SetUp();
+    display::headless::SetScreen(SIZE{1280, 800}, kWorkArea);
+  }
+
+  // Runs `dialog` from the form, which is first moved to `ownerAt` and then
+  // shown as `ownerShow`; where both stood meanwhile.
+  Placed RunOverTheForm(CDialog& dialog, POINT ownerAt, int ownerShow = SW_SHOW) {
+    Placed placed;
+    dlg.onNested = [&](CFormDlg& owner) {
+      owner.ShowWindow(ownerShow);
+      dialog.DoModal();
+    };
+    Then([this, ownerAt] {
+      RECT r;
+      dlg.GetWindowRect(&r);
+      dlg.MoveWindow(ownerAt.x, ownerAt.y, r.right - r.left, r.bottom - r.top);
+      win::PostClick(dlg.GetDlgItem(IDC_NESTED)->m_hWnd);
+    });
+    Then([&] {
+      dialog.GetWindowRect(&placed.dialog);
+      dlg.GetWindowRect(&placed.owner);
+      PressKey(VK_ESCAPE);
+    });
+    Then([] { PressKey(VK_ESCAPE); });
+    dlg.DoModal();
+    return placed;
+  }
+
+  static void ExpectCentredOver(const RECT& r, const RECT& over) {
+    EXPECT_LE(std::abs((r.left + r.right) - (over.left + over.right)), 1) << r.left;
+    EXPECT_LE(std::abs((r.top + r.bottom) - (over.top + over.bottom)), 1) << r.top;
+  }
+};
+
+TEST_F(DialogPlacementTest, DialogWithoutOwnerStandsInTheMiddleOfTheWorkArea) {
+  RECT placed{};
+  Then([&] {
+    dlg.GetWindowRect(&placed);
+    PressKey(VK_ESCAPE);
+  });
+  dlg.DoModal();
+  ExpectCentredOver(placed, kWorkArea);
+}
+
+TEST_F(DialogPlacementTest, NestedDialogStandsOverItsOwnerWhereverThatIs) {
+  CFormDlg nested(IDD_NESTED);
+  Placed placed = RunOverTheForm(nested, POINT{40, 300});
+  EXPECT_EQ(placed.owner.left, 40);
+  ExpectCentredOver(placed.dialog, placed.owner);
+}
+
+TEST_F(DialogPlacementTest, NestedDialogOfAMinimisedOwnerStandsInTheMiddleOfTheWorkArea) {
+  CFormDlg nested(IDD_NESTED);
+  ExpectCentredOver(RunOverTheForm(nested, POINT{40, 300}, SW_MINIMIZE).dialog, kWorkArea);
+}
+
+TEST_F(DialogPlacementTest, DialogThatAsksToBeCentredOnTheScreenIgnoresItsOwner) {
+  CFormDlg keys(IDD_KEYS);
+  ExpectCentredOver(RunOverTheForm(keys, POINT{40, 300}).dialog, kWorkArea);
+}
+
+TEST_F(DialogPlacementTest, DialogThatPlacesItselfStaysWhereItWent) {
+  CFormDlg nested(IDD_NESTED);
+  nested.onInit = [](CFormDlg& self) {
+    RECT r;
+    self.GetWindowRect(&r);
+    self.MoveWindow(5, 6, r.right - r.left, r.bottom - r.top);
+  };
+  Placed placed = RunOverTheForm(nested, POINT{40, 300});
+  EXPECT_EQ(placed.dialog.left, 5);
+  EXPECT_EQ(placed.dialog.top, 6);
+}
+
+TEST_F(DialogPlacementTest, DialogWhoseTemplateGivesAPlaceStaysThere) {
+  CDialogEx placedByTemplate(203);  // at 30, 40 dialog units
+  Placed placed = RunOverTheForm(placedByTemplate, POINT{40, 300});
+  RECT units{30, 40, 31, 41};
+  HWND sameFont = ::CreateDialogParamA(nullptr, MAKEINTRESOURCEA(200), nullptr, nullptr, 0);
+  ::MapDialogRect(sameFont, &units);
+  EXPECT_EQ(placed.dialog.left, units.left);
+  EXPECT_EQ(placed.dialog.top, units.top);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ void RegisterAfxTestResources() {
     };
     win::DialogTemplate keys;
     keys.id = IDD_KEYS;
-    keys.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE;
+    keys.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_VISIBLE;
     keys.cx = 207;
     keys.cy = 93;
     keys.caption = "Keys";

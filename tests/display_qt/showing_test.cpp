@@ -130,5 +130,29 @@ TEST(ShowingTest, BroughtToTheFrontTakesTheKeyboard) {
       PumpUntil([&] { return QGuiApplication::focusWindow() == first.Widget()->windowHandle(); }));
 }
 
+TEST(ShowingTest, ScreenIsTheDesktopsAndWindowsStandWhereTheWindowSystemPutsThem) {
+  REQUIRE_DESKTOP();
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 800);
+  TestDialog dialog(kControlsDialog);
+  ASSERT_TRUE(dialog.Shown());
+  RECT r;
+  GetWindowRect(dialog.Hwnd(), &r);
+  MoveWindow(dialog.Hwnd(), 150, 120, r.right - r.left, r.bottom - r.top, TRUE);
+  EXPECT_TRUE(PumpUntil([&] { return dialog.Widget()->pos() == QPoint(150, 120); }));
+}
+
+TEST(ShowingTest, WindowMovedOnTheDesktopIsMovedInTheWindowSystem) {
+  REQUIRE_DESKTOP("xdotool");
+  TestDialog dialog(kControlsDialog);
+  ASSERT_TRUE(dialog.Shown());
+  ASSERT_EQ(RunTool({"xdotool", "windowmove", std::to_string(dialog.Widget()->winId()), "210", "160"}), 0);
+  RECT r{};
+  EXPECT_TRUE(PumpUntil([&] {
+    GetWindowRect(dialog.Hwnd(), &r);
+    return r.left == 210 && r.top == 160;
+  })) << r.left << "," << r.top;
+}
+
 }  // namespace
 }  // namespace xtest

@@ -72,7 +72,7 @@ bool StartServer(Desktop& d) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   d.server = Spawn(
-      {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-dpi", "96",
+      {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-dpi", "96",
        "-terminate"},
       &actions);
   posix_spawn_file_actions_destroy(&actions);

@@ -48,7 +48,16 @@ void RegisterTestResources() {
     win::DialogTemplate broken = form;
     broken.id = 201;
     broken.items = {{10, "NoSuchClass", "", 0, 0, 10, 10, child, 0}};
-    set.dialogs = {form, broken};
+    win::DialogTemplate centred = form;
+    centred.id = 202;
+    centred.style |= DS_CENTER;
+    centred.x = 30;  // a place of its own, which centring overrides
+    centred.y = 40;
+    win::DialogTemplate placed = form;
+    placed.id = 203;
+    placed.x = 30;
+    placed.y = 40;
+    set.dialogs = {form, broken, centred, placed};
     set.strings = {{7, "seven"}, {8, "한글 문자열"}};
     set.icons = {{128, kIcon32, sizeof(kIcon32)}};
     set.bitmaps = {{144, kBitmap16x8, sizeof(kBitmap16x8)}};

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace display::headless {
@@ -17,6 +18,11 @@ class HeadlessDisplay : public win::DisplayDriver {
   std::size_t stalls = 0;
   std::vector<ShownMessageBox> boxes;
   std::map<HWND, win::PaintRecord> paints;
+  struct Screen {
+    SIZE size;
+    RECT workArea;
+  };
+  std::optional<Screen> screen;  // the default one when unset
 
   void WindowCreated(HWND) override {}
   void WindowDestroyed(HWND hwnd) override { paints.erase(hwnd); }
@@ -31,6 +37,9 @@ class HeadlessDisplay : public win::DisplayDriver {
     int points = pointSize > 0 ? pointSize : 8;
     return win::FontMetrics{(points * 3 + 2) / 4 + 1, (points * 13 + 4) / 8};
   }
+
+  SIZE ScreenSize() override { return screen ? screen->size : DisplayDriver::ScreenSize(); }
+  RECT WorkArea() override { return screen ? screen->workArea : DisplayDriver::WorkArea(); }
 
   win::WaitResult WaitForInput(devices::TimePoint deadline, int fd) override {
     if (!script.empty()) {
@@ -79,8 +88,11 @@ void Install() {
   d.stalls = 0;
   d.boxes.clear();
   d.paints.clear();
+  d.screen.reset();
   win::SetDisplayDriver(&d);
 }
+
+void SetScreen(SIZE size, RECT workArea) { Display().screen = HeadlessDisplay::Screen{size, workArea}; }
 
 void OnNextWait(Action action) { Display().script.push_back(std::move(action)); }
 

@@ -20,8 +20,11 @@
 namespace display::headless {
 
 // Makes the headless display the current one, with an empty script, no
-// records and the default stall handler.
+// records, the default stall handler and the default screen.
 void Install();
+
+// The screen it reports: by default 1024 by 768 pixels, all of it work area.
+void SetScreen(SIZE size, RECT workArea);
 
 using Action = std::function<void()>;
 

@@ -3,6 +3,8 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -147,6 +149,20 @@ void QtDisplay::Painted(HWND hwnd, const win::PaintRecord& paint) {
 
 win::FontMetrics QtDisplay::MeasureFont(const char* faceName, int pointSize, int weight) {
   return MeasureDialogFont(DialogFont(faceName, PixelHeightOfPoints(pointSize), weight, false));
+}
+
+SIZE QtDisplay::ScreenSize() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return DisplayDriver::ScreenSize();
+  QSize size = screen->geometry().size();
+  return SIZE{size.width(), size.height()};
+}
+
+RECT QtDisplay::WorkArea() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return DisplayDriver::WorkArea();
+  QRect area = screen->availableGeometry();
+  return RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
 }
 
 void QtDisplay::Update() {

@@ -43,6 +43,10 @@ class QtDisplay final : public win::DisplayDriver {
   // `fd` is readable or the deadline passes. With no deadline, no descriptor
   // and no window shown, nothing can come.
   win::WaitResult WaitForInput(devices::TimePoint deadline, int fd) override;
+  // The primary screen's size and the part of it that the desktop's panels
+  // leave free, in Qt's pixels; the default screen when Qt knows none.
+  SIZE ScreenSize() override;
+  RECT WorkArea() override;
 
  private:
   struct State;

@@ -4,6 +4,7 @@
 // window menu) goes back to the window system as system commands.
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <vector>
 
@@ -34,6 +35,9 @@ class TopLevelWindow : public QWidget {
       : QWidget(owner, FlagsOf(Style(hwnd), owner)), hwnd_(hwnd) {
     setAttribute(Qt::WA_InputMethodEnabled, false);
   }
+
+  // Where the window system last placed the window, or the desktop moved it.
+  QRect placed;
 
   void SetPaint(const win::PaintRecord& paint) {
     icons_.clear();
@@ -67,6 +71,15 @@ class TopLevelWindow : public QWidget {
 
   void contextMenuEvent(QContextMenuEvent* event) override {
     ShowSystemMenu(hwnd_, this, event->globalPos());
+  }
+
+  // The desktop moved the window (the user dragged it, or the window manager
+  // placed it elsewhere than asked): the window system takes the new place.
+  void moveEvent(QMoveEvent* event) override {
+    QWidget::moveEvent(event);
+    if (!event->spontaneous() || !isVisible()) return;
+    win::WindowMovedByUser(hwnd_, pos().x(), pos().y());
+    placed.moveTopLeft(pos());
   }
 
  private:
@@ -127,8 +140,8 @@ class TopLevelView : public WindowView {
   // otherwise: where the user has dragged it stays.
   void SyncPlacement(DWORD style) {
     QRect placement = Placement(Hwnd());
-    if (placement == placed_) return;
-    placed_ = placement;
+    if (placement == window_->placed) return;
+    window_->placed = placement;
     if (style & WS_THICKFRAME) {
       window_->setMinimumSize(0, 0);
       window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -152,7 +165,6 @@ class TopLevelView : public WindowView {
   TopLevelWindow* window_;
   bool owned_;
   Qt::WindowFlags flags_;
-  QRect placed_;
 };
 
 }  // namespace

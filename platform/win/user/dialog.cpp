@@ -72,6 +72,12 @@ HWND CreateDialogFromTemplate(const DialogTemplate& tmpl, HINSTANCE instance, HW
   data->baseY = std::max(metrics.charHeight, 1);
   data->font = CreateDialogFont(face, points, weight, ownFont && tmpl.italic);
   RECT r = DialogUnitsToPixels(*data, tmpl.x, tmpl.y, tmpl.cx, tmpl.cy);
+  if (tmpl.style & DS_CENTER) {
+    // Centred on the work area, whatever the template's position and owner.
+    SIZE size{r.right - r.left, r.bottom - r.top};
+    POINT at = CentredPosition(size, nullptr);
+    r = RECT{at.x, at.y, at.x + size.cx, at.y + size.cy};
+  }
 
   // The dialog exists as a dialog (with its data) before any message reaches it.
   HWND dialog = CreateWindowExA(tmpl.exStyle, kDialogClass, tmpl.caption,

@@ -79,4 +79,10 @@ void PostSysCommand(HWND hwnd, UINT command) {
   PostMessageA(hwnd, WM_SYSCOMMAND, command, 0);
 }
 
+void WindowMovedByUser(HWND hwnd, int x, int y) {
+  user::Window* w = user::Find(hwnd);
+  if (w == nullptr || !user::IsTopLevel(*w)) return;
+  w->rect = RECT{x, y, x + (w->rect.right - w->rect.left), y + (w->rect.bottom - w->rect.top)};
+}
+
 }  // namespace win

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/win/placement.h"
 #include "platform/win/user/user_state.h"
 
 namespace win::user {
@@ -36,6 +37,8 @@ LPCSTR IconOf(UINT type) {
 
 INT_PTR CALLBACK MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
+    // Still hidden: placed over its owner before it is shown.
+    CentreWindow(box, GetWindow(box, GW_OWNER));
     UINT type = static_cast<UINT>(lParam);
     if (LPCSTR icon = IconOf(type)) {
       SendMessageA(GetDlgItem(box, IDC_MSGBOX_ICON), STM_SETICON,

@@ -109,6 +109,10 @@ const VersionResource* FindVersionResource();
 void ActivateWindow(HWND hwnd);
 void DropFocusAndActivation(HWND dying);
 
+// The top-left corner of a top-level window of `size` centred over `over`, or
+// over the work area (see CentreWindow in platform/win/placement.h).
+POINT CentredPosition(SIZE size, HWND over);
+
 // Dialogs: one from template data (also message boxes), and the modal loop
 // of the window system's own boxes.
 HWND CreateDialogFromTemplate(const DialogTemplate& tmpl, HINSTANCE instance, HWND owner,
