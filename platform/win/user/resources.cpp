@@ -15,11 +15,7 @@ namespace {
 const HMODULE kExecutable = reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x400000));
 
 struct Icon {
-  const unsigned char* bytes = nullptr;
-  std::size_t size = 0;
-  int width = 0;
-  int height = 0;
-  int systemIcon = 0;
+  ImageData image;
   int resourceId = 0;
 };
 
@@ -73,8 +69,7 @@ const DialogTemplate* FindDialogTemplate(HINSTANCE module, LPCSTR name) {
 BOOL GetIconImage(HICON icon, ImageData* image) {
   auto it = TheRegistry().icons.find(icon);
   if (it == TheRegistry().icons.end() || image == nullptr) return FALSE;
-  const Icon& i = it->second;
-  *image = ImageData{i.bytes, i.size, i.width, i.height, i.systemIcon};
+  *image = it->second.image;
   return TRUE;
 }
 
@@ -156,7 +151,7 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
   if (instance == nullptr && id >= 32512 && id <= 32516) {
     auto it = r.systemIcons.find(id);
     if (it != r.systemIcons.end()) return it->second;
-    return r.systemIcons[id] = NewIcon(Icon{nullptr, 0, 32, 32, id, id});
+    return r.systemIcons[id] = NewIcon(Icon{{nullptr, 0, 32, 32, id}, id});
   }
   if (!IsOurModule(instance)) return nullptr;
   auto it = r.loadedIcons.find(id);
@@ -166,8 +161,8 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
-  Icon icon{image->bytes, image->size, 32, 32, 0, id};
-  user::PngSize(image->bytes, image->size, &icon.width, &icon.height);
+  Icon icon{{image->bytes, image->size, 32, 32, 0}, id};
+  user::PngSize(image->bytes, image->size, &icon.image.width, &icon.image.height);
   return r.loadedIcons[id] = NewIcon(icon);
 }
 
