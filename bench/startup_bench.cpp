@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/x_desktop.h"
+#include "tests/x_desktop/x_desktop.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ double PeakMiB(pid_t pid) {
 std::optional<Sample> Run(xcb_connection_t* x, xcb_window_t root, const std::string& program,
                           const std::string& title) {
   const Clock::time_point start = Clock::now();
-  e2e::Process process({program}, "/dev/null");
+  xdesktop::Process process({program}, "/dev/null");
   while (!FirstFrameShown(x, root, title)) {
     if (Clock::now() - start > kLimit) return std::nullopt;
     std::this_thread::sleep_for(1ms);
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
   std::ofstream(work + "/devices.xml") << kDevices;
   setenv("QUILLON_HID", ("sim:" + work + "/devices.xml").c_str(), 1);
 
-  e2e::XServer desktop;
+  xdesktop::XServer desktop;
   xcb_connection_t* x = desktop.Up() ? xcb_connect(nullptr, nullptr) : nullptr;
   if (x == nullptr || xcb_connection_has_error(x)) {
     std::fprintf(stderr, "startup_bench: Xvfb did not come up\n");

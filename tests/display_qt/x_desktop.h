@@ -21,7 +21,6 @@ display::qt::QtDisplay& Display();
 // Runs a program (found on PATH) against the desktop and waits for it, for
 // ten seconds at most; its exit code, or -1.
 int RunTool(const std::vector<std::string>& argv);
-bool Installed(const char* program);
 
 // Runs the window system's message loop (without the dialog manager, so that
 // every key reaches the window it is for) until `done` holds or `limit`

@@ -18,9 +18,11 @@
 #include "platform/win/user/remote_windows.h"
 #include "platform/win/winuser.h"
 #include "res/resource.h"
-#include "tests/e2e/x_desktop.h"
+#include "tests/x_desktop/x_desktop.h"
 
 namespace e2e {
+
+using namespace xdesktop;
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -221,7 +223,7 @@ class QuillonTest : public testing::Test {
   static void Screenshot(const std::string& name) {
     const std::string dir = E2E_ARTIFACTS;
     std::filesystem::create_directories(dir);
-    EXPECT_TRUE(e2e::Screenshot(dir + "/" + name)) << "no screenshot " << name;
+    EXPECT_TRUE(xdesktop::Screenshot(dir + "/" + name)) << "no screenshot " << name;
   }
 
   std::string work_;

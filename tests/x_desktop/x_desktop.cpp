@@ -1,4 +1,4 @@
-#include "tests/e2e/x_desktop.h"
+#include "tests/x_desktop/x_desktop.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-namespace e2e {
+namespace xdesktop {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -165,11 +165,11 @@ ToolRun RunTool(const std::vector<std::string>& argv) {
 
 // Xvfb writes the display number it chose to descriptor 3 once it takes
 // clients. The dots per inch are pinned, as the program pins its fonts.
-XServer::XServer() {
+XServer::XServer(const std::string& screen) {
   int ready[2];
   if (pipe2(ready, O_CLOEXEC) != 0) return;
   auto server = std::make_unique<Process>(
-      std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
+      std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen,
                                "-nolisten", "tcp", "-dpi", "96"},
       "/dev/null", ready[1]);
   close(ready[1]);
@@ -260,4 +260,4 @@ bool Screenshot(const std::string& path) {
   return written;
 }
 
-}  // namespace e2e
+}  // namespace xdesktop

@@ -1,6 +1,6 @@
-// The desktop of one end-to-end test: an Xvfb server of its own, the programs
-// the test starts on it, and the X tools through which the test acts and
-// looks as a user would (xdotool, xwininfo, ImageMagick's import).
+// A desktop of a test's own: an Xvfb server, the programs the test starts on
+// it, and the X tools through which the test acts and looks as a user would
+// (xdotool, xwininfo, ImageMagick's import).
 #pragma once
 
 #include <sys/types.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace xdesktop {
 
 using namespace std::chrono_literals;
 
@@ -59,7 +59,8 @@ ToolRun RunTool(const std::vector<std::string>& argv);
 // DISPLAY names it for this process and for every program started after.
 class XServer {
  public:
-  XServer();
+  // `screen` is Xvfb's screen geometry, WIDTHxHEIGHTxDEPTH.
+  explicit XServer(const std::string& screen = "1024x768x24");
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -94,4 +95,4 @@ bool Keys(const std::vector<std::string>& xdotoolArguments);
 // that it shows what the programs have finished painting.
 bool Screenshot(const std::string& path);
 
-}  // namespace e2e
+}  // namespace xdesktop
