@@ -73,6 +73,10 @@ class DisplayDriver {
   // Blocks until input arrives, `fd` (-1 for none) is readable or `deadline`
   // (TimePoint::max() for none) passes, whichever is first.
   virtual WaitResult WaitForInput(devices::TimePoint deadline, int fd) = 0;
+  // Another process handed on the desktop's permission to bring a window
+  // forward (Wayland's activation token), for the window that the process
+  // brings to the foreground next. A desktop that needs none ignores it.
+  virtual void TakeActivationToken(const std::string& /*token*/) {}
   // The primary screen in pixels, and its work area: the part that the
   // desktop's panels leave to windows. A driver without a screen of its own
   // has one of 1024 by 768, all of it work area.

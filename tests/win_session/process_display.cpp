@@ -27,6 +27,11 @@ class ProcessDisplay : public win::DisplayDriver {
   win::FontMetrics MeasureFont(const char* face, int pointSize, int weight) override {
     return inner_.MeasureFont(face, pointSize, weight);
   }
+  void TakeActivationToken(const std::string& token) override {
+    inner_.TakeActivationToken(token);
+    std::printf("token %s\n", token.c_str());
+    std::fflush(stdout);
+  }
 
   void WindowChanged(HWND hwnd, win::WindowChange change) override {
     inner_.WindowChanged(hwnd, change);

@@ -4,6 +4,8 @@
 //   - what becomes of each top-level window is written to standard output,
 //     one line each: "shown <title>", "minimised <title>", "hidden <title>",
 //     "raised <title>" (activated or brought to the foreground);
+//   - an activation token that another process handed on is written as
+//     "token <token>";
 //   - when a message loop has nothing to do (no scripted action, no clock
 //     event due), "idle" is written and the wait blocks on the message
 //     queue's descriptor and on standard input;

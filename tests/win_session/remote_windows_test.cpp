@@ -176,6 +176,44 @@ TEST(RemoteWindowRequest, MalformedRequestsAreRejected) {
   EXPECT_EQ(decodedShow->argument, SW_RESTORE);
 }
 
+// An activation token rides along with SetForeground alone, and a request
+// without one is the bare header that answering processes have always taken.
+TEST(RemoteWindowRequest, SetForegroundCarriesAnActivationToken) {
+  peer::Request raise;
+  raise.op = peer::Op::SetForeground;
+  raise.window = 0x10000;
+  peer::Request show = raise;
+  show.op = peer::Op::ShowWindow;
+  const std::vector<char> bare = peer::Encode(raise);
+  EXPECT_EQ(bare.size(), peer::Encode(show).size()) << "without a token, the bare header";
+  std::optional<peer::Request> decoded = peer::Decode(bare.data(), bare.size());
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->activationToken, "");
+
+  raise.activationToken = show.activationToken = "token-1";
+  std::vector<char> packet = peer::Encode(raise);
+  decoded = peer::Decode(packet.data(), packet.size());
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->activationToken, "token-1");
+  EXPECT_EQ(decoded->window, 0x10000u);
+  EXPECT_EQ(peer::Encode(show).size(), bare.size()) << "no other request carries it";
+
+  struct Case {
+    const char* what;
+    std::size_t length;
+    bool terminated;
+    bool taken;
+  };
+  for (Case c : {Case{"empty", 0, true, false}, Case{"unterminated", 5, false, false},
+                 Case{"longest", peer::kMaxActivationToken, true, true},
+                 Case{"too long", peer::kMaxActivationToken + 1, true, false}}) {
+    std::vector<char> bytes = bare;
+    bytes.insert(bytes.end(), c.length, 't');
+    if (c.terminated) bytes.push_back('\0');
+    EXPECT_EQ(peer::Decode(bytes.data(), bytes.size()).has_value(), c.taken) << c.what;
+  }
+}
+
 TEST(RemoteWindowAnswer, CarriesAValueAndAtMostOneBufferOfText) {
   peer::Answer text{7, "Ctrl+L"};
   std::vector<char> packet = peer::EncodeAnswer(text);

@@ -5,9 +5,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,39 @@ TEST_F(WindowSearchTest, CallsOnAnotherProcessesWindowReachThatProcess) {
   EXPECT_FALSE(IsIconic(main));
   EXPECT_TRUE(SetForegroundWindow(popup));
   EXPECT_TRUE(owner->ReadUntil("raised About Peer"));
+}
+
+// The process that calls SetForegroundWindow holds the desktop's permission
+// to come forward when its launcher gave it an activation token; the window's
+// process gets that token for the raise, and nothing without one.
+TEST_F(WindowSearchTest, SetForegroundHandsTheCallersActivationTokenOn) {
+  auto owner = StartOwner("Peer");
+  HWND main = FindWindowA(nullptr, "Peer");
+  ASSERT_NE(main, nullptr);
+  std::optional<std::string> saved;
+  if (const char* old = std::getenv("XDG_ACTIVATION_TOKEN")) saved = old;
+  // What the owner wrote from line `from` on, up to its next raise.
+  auto untilRaised = [&](std::size_t from) {
+    EXPECT_TRUE(owner->ReadUntil("raised Peer"));
+    return std::vector<std::string>(owner->Seen().begin() + static_cast<std::ptrdiff_t>(from),
+                                    owner->Seen().end());
+  };
+
+  setenv("XDG_ACTIVATION_TOKEN", "launcher-token-17", 1);
+  std::size_t from = owner->Seen().size();
+  EXPECT_TRUE(SetForegroundWindow(main));
+  std::vector<std::string> lines = untilRaised(from);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "token launcher-token-17"), 1);
+  EXPECT_EQ(lines.end()[-2], "token launcher-token-17") << "the token comes before the raise";
+
+  unsetenv("XDG_ACTIVATION_TOKEN");
+  from = owner->Seen().size();
+  EXPECT_TRUE(SetForegroundWindow(main));
+  for (const std::string& line : untilRaised(from)) {
+    EXPECT_NE(line.rfind("token", 0), 0u) << "a token without one: " << line;
+  }
+
+  if (saved) setenv("XDG_ACTIVATION_TOKEN", saved->c_str(), 1);
 }
 
 TEST_F(WindowSearchTest, AProcessAnswersFromItsFirstTopLevelWindowOn) {

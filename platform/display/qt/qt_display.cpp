@@ -17,6 +17,7 @@
 
 #include "platform/display/qt/dialog_font.h"
 #include "platform/display/qt/input_filter.h"
+#include "platform/display/qt/wayland_activation.h"
 #include "platform/display/qt/window_state.h"
 #include "platform/display/qt/window_view.h"
 #include "platform/display/qt/x11_key_repeat.h"
@@ -53,6 +54,8 @@ struct QtDisplay::State {
   // date: the program's handlers, run from one, may destroy windows.
   std::vector<std::unique_ptr<WindowView>> retired;
   InputFilter input;
+  // Handed on by another process for the window it brings forward.
+  std::string activationToken;
 
   // The view of a window whose widget exists; nullptr before it is made.
   static WindowView* Live(const Shown& shown) {
@@ -151,6 +154,8 @@ win::FontMetrics QtDisplay::MeasureFont(const char* faceName, int pointSize, int
   return MeasureDialogFont(DialogFont(faceName, PixelHeightOfPoints(pointSize), weight, false));
 }
 
+void QtDisplay::TakeActivationToken(const std::string& token) { state_->activationToken = token; }
+
 SIZE QtDisplay::ScreenSize() {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return DisplayDriver::ScreenSize();
@@ -188,10 +193,17 @@ void QtDisplay::Update() {
       view->Sync();
     }
   }
+  HWND foreground = GetForegroundWindow();
   for (auto& [hwnd, shown] : s.windows) {
-    if (WindowView* view = State::Live(shown); view && shown.raised) view->Raise();
+    if (WindowView* view = State::Live(shown); view && shown.raised) {
+      // The token was handed on for the window that ends up in front, and
+      // serves one activation only.
+      ActivationTokenOffer offer(hwnd == foreground ? s.activationToken : std::string());
+      view->Raise();
+    }
     shown.raised = false;
   }
+  s.activationToken.clear();
   HWND focus = GetFocus();
   for (auto& [hwnd, shown] : s.windows) {
     if (WindowView* view = State::Live(shown); view && shown.focusChanged) {

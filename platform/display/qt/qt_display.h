@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/win/display_driver.h"
 
@@ -43,6 +44,8 @@ class QtDisplay final : public win::DisplayDriver {
   // `fd` is readable or the deadline passes. With no deadline, no descriptor
   // and no window shown, nothing can come.
   win::WaitResult WaitForInput(devices::TimePoint deadline, int fd) override;
+  // Kept for the window that the next update brings to the foreground.
+  void TakeActivationToken(const std::string& token) override;
   // The primary screen's size and the part of it that the desktop's panels
   // leave free, in Qt's pixels; the default screen when Qt knows none.
   SIZE ScreenSize() override;

@@ -66,6 +66,8 @@ void ActivateWindow(HWND hwnd) {
   Notify(hwnd, WindowChange::Raised);
 }
 
+void TakeActivationToken(const char* token) { CurrentDisplayDriver().TakeActivationToken(token); }
+
 void DropFocusAndActivation(HWND dying) {
   UserState& s = State();
   if (s.focus != nullptr && IsSelfOrDescendant(dying, s.focus)) MoveFocus(nullptr);

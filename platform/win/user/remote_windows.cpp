@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -45,19 +46,23 @@ std::optional<RemoteWindow> Split(HWND hwnd) {
 }
 
 // The answer of the window's process to a request about that window.
-std::optional<peer::Answer> Ask(HWND hwnd, peer::Op op, int argument = 0) {
+std::optional<peer::Answer> Ask(HWND hwnd, peer::Request request) {
   std::optional<RemoteWindow> remote = Split(hwnd);
   std::optional<std::string> dir = kernel::SessionDirectory();
   std::optional<peer::Answer> answer;
   if (remote && dir) {
-    peer::Request request;
-    request.op = op;
     request.window = remote->window;
-    request.argument = argument;
     answer = peer::Exchange(peer::SocketPath(*dir, remote->pid), request);
   }
   if (!answer) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   return answer;
+}
+
+std::optional<peer::Answer> Ask(HWND hwnd, peer::Op op, int argument = 0) {
+  peer::Request request;
+  request.op = op;
+  request.argument = argument;
+  return Ask(hwnd, std::move(request));
 }
 
 BOOL AskWhether(HWND hwnd, peer::Op op, int argument = 0) {
@@ -106,7 +111,18 @@ BOOL RemoteShowWindow(HWND hwnd, int command) {
 }
 
 BOOL RemoteSetForegroundWindow(HWND hwnd) {
-  return AskWhether(hwnd, peer::Op::SetForeground);
+  peer::Request request;
+  request.op = peer::Op::SetForeground;
+  // A Wayland compositor lets a window come forward only on the strength of
+  // a token it issued for the user's action, and hands one to the programs
+  // that its launcher starts. The process being started is then the one with
+  // the right to come forward, so it gives its token to the window's process.
+  const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
+  if (token != nullptr && std::strlen(token) <= peer::kMaxActivationToken) {
+    request.activationToken = token;
+  }
+  std::optional<peer::Answer> answer = Ask(hwnd, std::move(request));
+  return answer && answer->value != 0 ? TRUE : FALSE;
 }
 
 HWND RemoteGetDlgItem(HWND dialog, int id) { return AskForWindow(dialog, peer::Op::DlgItem, id); }

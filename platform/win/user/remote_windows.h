@@ -30,6 +30,9 @@ HWND FindRemoteWindow(LPCSTR className, LPCSTR windowName);
 HWND RemoteGetLastActivePopup(HWND hwnd);
 BOOL RemoteIsIconic(HWND hwnd);
 BOOL RemoteShowWindow(HWND hwnd, int command);
+// Hands on the process's activation token (XDG_ACTIVATION_TOKEN), when it
+// has one, so that the window's process can come forward where the desktop
+// asks for one.
 BOOL RemoteSetForegroundWindow(HWND hwnd);
 
 // What a test tool reads of another process's dialog. A control found by
@@ -75,6 +78,9 @@ struct LocalWindowCalls {
   // The resource id an icon was loaded from, 0 when none.
   int (*iconResourceId)(HICON icon) = nullptr;
   BOOL(WINAPI* getWindowRect)(HWND hwnd, LPRECT rect) = nullptr;
+  // Takes the activation token that a caller of setForegroundWindow handed
+  // on, just before that call.
+  void (*takeActivationToken)(const char* token) = nullptr;
 };
 
 // Opens this process's socket (or keeps the open one) and answers through

@@ -48,6 +48,10 @@ std::vector<char> Encode(const Request& request) {
     AppendText(packet, request.className);
     AppendText(packet, request.title);
   }
+  // Without a token the request is the bare header, as it always was.
+  if (request.op == Op::SetForeground && !request.activationToken.empty()) {
+    AppendText(packet, request.activationToken);
+  }
   return packet;
 }
 
@@ -61,6 +65,15 @@ std::optional<Request> Decode(const char* data, std::size_t size) {
   request.op = static_cast<Op>(op);
   std::memcpy(&request.window, data + 4, sizeof request.window);
   std::memcpy(&request.argument, data + 8, sizeof request.argument);
+  if (request.op == Op::SetForeground && size > kHeaderSize) {
+    std::size_t at = kHeaderSize;
+    std::optional<std::string> token = TakeText(data, size, at);
+    if (!token || token->empty() || token->size() > kMaxActivationToken || at != size) {
+      return std::nullopt;
+    }
+    request.activationToken = std::move(*token);
+    return request;
+  }
   if (request.op != Op::Find) return size == kHeaderSize ? std::optional(request) : std::nullopt;
 
   auto given = static_cast<std::uint8_t>(data[1]);

@@ -39,6 +39,9 @@ struct Request {
   std::int32_t argument = 0;
   std::optional<std::string> className;  // Find: nothing stands for NULL
   std::optional<std::string> title;
+  // SetForeground: the caller's permission from the desktop to bring a window
+  // forward, handed on to the window's process (empty: it has none).
+  std::string activationToken;
 };
 
 // A 64-bit value (a local handle of the answering process, a BOOL, a length or
@@ -54,6 +57,8 @@ constexpr std::size_t kMaxRequest = 4096;
 // The longest text an answer carries; a longer one is cut, as by a buffer of
 // that size.
 constexpr std::size_t kMaxAnswerText = 32 * 1024;
+// The longest activation token carried; desktops issue far shorter ones.
+constexpr std::size_t kMaxActivationToken = 1024;
 
 std::vector<char> Encode(const Request& request);
 std::optional<Request> Decode(const char* data, std::size_t size);

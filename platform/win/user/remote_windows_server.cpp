@@ -80,7 +80,11 @@ std::uint64_t Value(const peer::Request& request, const LocalWindowCalls& calls)
     case peer::Op::ShowWindow:
       return calls.showWindow ? calls.showWindow(window, request.argument) != FALSE : 0;
     case peer::Op::SetForeground:
-      return calls.setForegroundWindow ? calls.setForegroundWindow(window) != FALSE : 0;
+      if (calls.setForegroundWindow == nullptr) return 0;
+      if (!request.activationToken.empty() && calls.takeActivationToken != nullptr) {
+        calls.takeActivationToken(request.activationToken.c_str());
+      }
+      return calls.setForegroundWindow(window) != FALSE;
     case peer::Op::DlgItem:
       return calls.getDlgItem ? LocalValue(calls.getDlgItem(window, request.argument)) : 0;
     case peer::Op::TextLength:

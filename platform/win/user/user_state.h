@@ -108,6 +108,8 @@ const VersionResource* FindVersionResource();
 // Focus and activation without the checks of the public calls.
 void ActivateWindow(HWND hwnd);
 void DropFocusAndActivation(HWND dying);
+// The activation token that another process handed on with SetForegroundWindow.
+void TakeActivationToken(const char* token);
 
 // The top-left corner of a top-level window of `size` centred over `over`, or
 // over the work area (see CentreWindow in platform/win/placement.h).

@@ -198,7 +198,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     // (a second copy of a program looks for the first one's window).
     AnswerPeers({&FindLocalWindow, &GetLastActivePopup, &IsIconic, &ShowWindow,
                  &SetForegroundWindow, &GetDlgItem, &IsWindowEnabled, &IsWindowVisible,
-                 &SendMessageA, &IconResourceId, &GetWindowRect});
+                 &SendMessageA, &IconResourceId, &GetWindowRect, &TakeActivationToken});
   }
 
   CREATESTRUCTA cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
