@@ -4,10 +4,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libtinyxml-dev libudev-dev qt6-base-dev libxcb-xkb-dev libcurl4-openssl-dev
+  libtinyxml-dev libudev-dev qt6-base-dev qt6-wayland libxcb-xkb-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   umockdev libumockdev-dev
-  xvfb xdotool x11-utils imagemagick desktop-file-utils
+  xvfb xdotool x11-utils imagemagick desktop-file-utils weston
   fonts-dejavu-core fonts-nanum
   clang libclang-rt-14-dev
   python3
