@@ -121,7 +121,9 @@ Compositor::Compositor(const std::string& runtimeDir, const std::string& log)
       log);
   setenv("WAYLAND_DISPLAY", kSocket, 1);
   // Up once its desktop shell has put the background on the screen.
-  bool up = Eventually([] {
+  const std::string socket = runtimeDir + "/" + kSocket;
+  bool up = Eventually([&socket] {
+    if (!std::filesystem::exists(socket)) return false;
     xdesktop::ToolRun run = RunTool({"weston-debug", "scene-graph"});
     return run.exitCode == 0 && run.output.find("background for output") != std::string::npos;
   });
