@@ -48,7 +48,7 @@ std::vector<char> Encode(const Request& request) {
     AppendText(packet, request.className);
     AppendText(packet, request.title);
   }
-  // Without a token the request is the bare header, as it always was.
+  // Without a token it is the bare header of the other calls on a window.
   if (request.op == Op::SetForeground && !request.activationToken.empty()) {
     AppendText(packet, request.activationToken);
   }
