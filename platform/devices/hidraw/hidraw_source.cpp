@@ -74,11 +74,7 @@ class HidrawSource final : public DeviceSource {
     int systemError = 0;
     std::unique_ptr<HidConnection> connection = OpenHidrawNode(*node, shareReadWrite, &why, &systemError);
     if (why == OpenError::NotFound) scanned_ = false;  // the node went away
-    if (node->keptBySystem) {
-      Trace("%s: refused, the system keeps its collections", node->devnode.c_str());
-    } else if (why != OpenError::None) {
-      Trace("%s: open failed: %s", node->devnode.c_str(), std::strerror(systemError));
-    }
+    if (node->keptBySystem) Trace("%s: refused, the system keeps its collections", node->devnode.c_str());
     // Permissions, not the system's rule: say so once while it stays plugged in.
     if (why == OpenError::AccessDenied && systemError != 0 && accessReported_.insert(name).second) {
       ReportAccessProblem({name, node->devnode, systemError});
