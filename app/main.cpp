@@ -1,4 +1,5 @@
 // The program's entry and its one application object.
+#include "app/device_messages.h"
 #include "app/display_choice.h"
 #include "app/quillon_app.h"
 #include "res/quillon_resources.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   // Before the device source is first used: simulated devices named by
   // QUILLON_HID=sim:<file> may run the capture key's firmware.
   sim::RegisterCaptureKeyFirmware();
+  InstallDeviceMessages();
   if (!InstallDisplay(argc, argv)) return 1;
   int result = AfxWinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWDEFAULT);
   RemoveDisplay();

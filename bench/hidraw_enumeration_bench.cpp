@@ -1,13 +1,19 @@
 // What a census costs on the hidraw source: it looks at interface indices 0 to
-// 127 for one vendor and product id, enumerating afresh for each index. With
-// 64 unrelated HID interfaces present, that walk is set against one plain
-// libudev enumeration of the same devices; the run ends with the ratio.
+// 127 for one vendor and product id, enumerating afresh for each index, and
+// reads each node's report descriptor to learn what a program may open. With
+// 64 unrelated HID interfaces present, carrying the report descriptors of real
+// devices in turn, that walk is set against one plain libudev enumeration of
+// the same devices; the run ends with the ratio.
 #include <benchmark/benchmark.h>
 #include <libudev.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/devices/hidraw/hidraw_source.h"
 #include "tests/hidraw/hidraw_testbed.h"
@@ -79,9 +85,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "needs umockdev: run under umockdev-wrapper\n");
     return 77;
   }
+  std::vector<std::vector<std::uint8_t>> descriptors;
+  for (const auto& entry : std::filesystem::directory_iterator(DESCRIPTORS_DIR)) {
+    if (entry.path().extension() != ".hex") continue;
+    std::ifstream in(entry.path());
+    std::vector<std::uint8_t> bytes;
+    unsigned value = 0;
+    while (in >> std::hex >> value) bytes.push_back(static_cast<std::uint8_t>(value));
+    descriptors.push_back(std::move(bytes));
+  }
+  if (descriptors.empty()) descriptors.push_back(hidraw_test::VendorDescriptor());
+  std::sort(descriptors.begin(), descriptors.end());
+
   hidraw_test::Testbed bed;
   for (int i = 0; i < kUnrelatedInterfaces; ++i) {
-    bed.Plug({.vendorId = 0x046D, .productId = static_cast<std::uint16_t>(0xC000 + i), .serial = std::to_string(i)});
+    bed.Plug({.vendorId = 0x046D,
+              .productId = static_cast<std::uint16_t>(0xC000 + i),
+              .serial = std::to_string(i),
+              .descriptor = descriptors[static_cast<std::size_t>(i) % descriptors.size()]});
   }
   bed.Plug({.serial = "CENSUS"});
 

@@ -74,8 +74,15 @@ class HidConnection {
   // longer than `capacity` is cut to it. `*got` receives the bytes stored.
   virtual IoStatus ReadReport(std::uint8_t* buffer, std::size_t capacity, std::size_t* got) = 0;
 
-  // Hands one output report (report id first) to the device.
+  // Hands one output report (report id first) to the device. WouldBlock: the
+  // device has not taken it yet; the caller asks again with the same report
+  // until another answer comes, or gives it up with CancelWrite.
   virtual IoStatus WriteReport(const std::uint8_t* report, std::size_t length) = 0;
+
+  // Gives up the report that WriteReport has not finished: it may still reach
+  // the device, but its outcome belongs to no one, and the next WriteReport is
+  // a new report.
+  virtual void CancelWrite() {}
 
   // Drops the input reports that wait in the driver's queue.
   virtual bool FlushInput() = 0;
@@ -89,8 +96,12 @@ class HidConnection {
   // Whether a report can be written now (true also when the device is gone).
   virtual bool Writable() = 0;
 
-  // File descriptor to poll for readiness on the monotonic clock, or -1.
-  virtual int PollFd() const { return -1; }
+  // File descriptor that polls readable (POLLIN) when the connection may have
+  // become ready in that direction, on the monotonic clock; -1: none.
+  virtual int PollFd(bool forWrite) const {
+    (void)forWrite;
+    return -1;
+  }
 };
 
 enum class DeviceEventKind { Arrival, Removal };

@@ -53,14 +53,19 @@ if(NOT entries)
 endif()
 
 set(rules "# Generated from VeskPIDVID.xml; add models there, not here.\n")
-string(APPEND rules "# Gives the logged-in user access to the hidraw nodes of the listed models.\n")
+string(APPEND rules "# Gives the logged-in user access to the hidraw nodes of the listed models,\n")
+string(APPEND rules "# except those of USB interfaces that declare the boot keyboard or boot mouse\n")
+string(APPEND rules "# protocol: through them any program of the session could read what is typed.\n")
+string(APPEND rules "SUBSYSTEM!=\"hidraw\", GOTO=\"quillon_end\"\n")
+string(APPEND rules "SUBSYSTEMS==\"usb\", ATTRS{bInterfaceClass}==\"03\", ATTRS{bInterfaceSubClass}==\"01\", "
+                    "ATTRS{bInterfaceProtocol}==\"01|02\", GOTO=\"quillon_end\"\n")
 foreach(entry IN LISTS entries)
   string(REPLACE ":" ";" ids "${entry}")
   list(GET ids 0 vendor)
   list(GET ids 1 product)
-  string(APPEND rules
-    "SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"${vendor}\", ATTRS{idProduct}==\"${product}\", TAG+=\"uaccess\"\n")
+  string(APPEND rules "ATTRS{idVendor}==\"${vendor}\", ATTRS{idProduct}==\"${product}\", TAG+=\"uaccess\"\n")
 endforeach()
+string(APPEND rules "LABEL=\"quillon_end\"\n")
 
 # Rewritten only when it changes, so that nothing downstream rebuilds for nothing.
 set(old "")

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -168,6 +169,28 @@ inline void ExpectShareMode(const ShareModeCase& c, const std::string& name) {
   if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
 }
 
+// Composite devices as real capture keys are: besides the interface that
+// speaks the device's reports (id 0x3F, 64 bytes each way), a boot keyboard
+// (input 9, output 2 bytes) or mouse (input 4) that the system keeps for
+// itself, so that opening it for reading and writing is refused.
+enum class InterfaceKind { Keyboard, Mouse, Vendor };
+
+struct CompositeCase {
+  const char* what;
+  std::string serial;  // empty: the device has none
+  std::vector<InterfaceKind> interfaces;  // numbered from 0
+};
+
+inline const std::vector<CompositeCase> kCompositeCases = {
+    {"keyboard then vendor", "QK1", {InterfaceKind::Keyboard, InterfaceKind::Vendor}},
+    {"keyboard then vendor without serial", "", {InterfaceKind::Keyboard, InterfaceKind::Vendor}},
+    {"vendor then keyboard", "QK1", {InterfaceKind::Vendor, InterfaceKind::Keyboard}},
+    {"vendor then keyboard without serial", "", {InterfaceKind::Vendor, InterfaceKind::Keyboard}},
+    {"mouse keyboard vendor", "QK1", {InterfaceKind::Mouse, InterfaceKind::Keyboard, InterfaceKind::Vendor}},
+    {"mouse keyboard vendor without serial", "",
+     {InterfaceKind::Mouse, InterfaceKind::Keyboard, InterfaceKind::Vendor}},
+};
+
 // A capture key of the two-step variant that holds the key bytes 01 0F: its
 // firmware settings, the key get frame and the device's reply to it.
 inline const devices::SimFirmwareSettings kTwoStepKeySettings = {
@@ -213,7 +236,48 @@ inline HWND NewRecordingWindow() {
   return CreateWindowExA(0, "NoticeRecorder", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
 }
 
+// Takes the census of the case's device, which is plugged in with its
+// interfaces named by `names` (in interface order) and the capture key's
+// firmware behind its vendor interface, opens it as the tool does and runs one
+// key get frame; `received(i)` tells how many reports interface i took.
+inline void ExpectCompositeServed(const CompositeCase& c, const std::vector<std::string>& names,
+                                  const std::function<std::size_t(std::size_t)>& received) {
+  ASSERT_EQ(names.size(), c.interfaces.size());
+  HidSerialEntry table[HID_SERIAL_TABLE_SIZE] = {};
+  const int count = HidCollectSerials(kVid, kPid, table);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(table[0].szSerial, c.serial);
+
+  std::unique_ptr<HidDevice> dev = NewToolRecord();
+  ASSERT_EQ(HidDevice_Open(dev.get(), kVid, kPid, 0, table[0].szSerial, count, count), HID_OK);
+  EXPECT_EQ(dev->wInputReportLength, 64);
+  EXPECT_EQ(dev->wOutputReportLength, 64);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(i);
+    HANDLE probe = CreateFileA(names[i].c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    const DWORD lastError = GetLastError();
+    EXPECT_EQ(probe, INVALID_HANDLE_VALUE);
+    if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
+    // The tool holds its interface without sharing; the system keeps the others.
+    const bool vendor = c.interfaces[i] == InterfaceKind::Vendor;
+    EXPECT_EQ(lastError, static_cast<DWORD>(vendor ? ERROR_SHARING_VIOLATION : ERROR_ACCESS_DENIED));
+  }
+
+  ASSERT_EQ(HidDevice_Write(dev.get(), kKeyGetFrame, sizeof kKeyGetFrame), HID_OK);
+  BYTE reply[sizeof kKeyGetReply] = {};
+  DWORD got = 0;
+  EXPECT_EQ(HidDevice_Read(dev.get(), reply, sizeof reply, &got), HID_OK);
+  ASSERT_EQ(got, sizeof reply);
+  EXPECT_EQ(std::memcmp(reply, kKeyGetReply, sizeof reply), 0);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(received(i), c.interfaces[i] == InterfaceKind::Vendor ? 1u : 0u) << "interface " << i;
+  }
+  EXPECT_EQ(HidDevice_Close(dev.get()), HID_OK);
+}
+
 inline void PrintTo(const CensusCase& c, std::ostream* os) { *os << c.what; }
+inline void PrintTo(const CompositeCase& c, std::ostream* os) { *os << c.what; }
 inline void PrintTo(const SerialCase& c, std::ostream* os) { *os << c.what; }
 
 // Test names made from the cases' descriptions.

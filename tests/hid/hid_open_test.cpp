@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "hid/hid_device.h"
+#include "platform/devices/hidraw/utf8_to_utf16.h"
 #include "platform/win/kernel.h"
+#include "sim/capture_key_firmware.h"
 #include "tests/hid/sim_fixture.h"
 
 namespace {
@@ -214,5 +216,49 @@ TEST_F(HidDeviceOpenTest, AttributeQueries) {
   EXPECT_EQ(version, 0x0207);
   EXPECT_EQ(HidDevice_CheckAttributes(dev.get()), 0);
 }
+
+}  // namespace
+
+namespace {
+
+// The simulated device of a composite case: the system's interfaces refuse
+// opens, as res/sim/capture-key.xml describes a capture key.
+devices::SimDevice SimCompositeOf(const link_cases::CompositeCase& c) {
+  devices::SimDevice device = Device(devices::Utf8ToUtf16(c.serial), {});
+  for (std::size_t i = 0; i < c.interfaces.size(); ++i) {
+    devices::SimInterface interface;
+    interface.number = static_cast<int>(i);
+    switch (c.interfaces[i]) {
+      case link_cases::InterfaceKind::Keyboard:
+        interface.inputReportLength = 9;
+        interface.outputReportLength = 2;
+        interface.accessDenied = true;
+        break;
+      case link_cases::InterfaceKind::Mouse:
+        interface.inputReportLength = 4;
+        interface.outputReportLength = 0;
+        interface.accessDenied = true;
+        break;
+      case link_cases::InterfaceKind::Vendor:
+        interface.firmware = "capture-key";
+        interface.settings = link_cases::kTwoStepKeySettings;
+        break;
+    }
+    device.interfaces.push_back(interface);
+  }
+  return device;
+}
+
+class HidCompositeTest : public SimDevicesTest, public ::testing::WithParamInterface<link_cases::CompositeCase> {};
+
+TEST_P(HidCompositeTest, TheToolGetsTheVendorInterfaceAndTheSystemKeepsTheRest) {
+  sim::RegisterCaptureKeyFirmware();
+  const std::vector<std::string> names = sim->InterfaceNames(sim->Plug(SimCompositeOf(GetParam())));
+  link_cases::ExpectCompositeServed(GetParam(), names,
+                                    [&](std::size_t i) { return sim->OutputReports(names[i]).size(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HidCompositeTest, ::testing::ValuesIn(link_cases::kCompositeCases),
+                         link_cases::CaseName<link_cases::CompositeCase>);
 
 }  // namespace

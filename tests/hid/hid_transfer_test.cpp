@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hid/hid_device.h"
+#include "platform/devices/device_log.h"
+#include "platform/win/device_notice_pump.h"
 #include "sim/capture_key_firmware.h"
 #include "tests/hid/sim_fixture.h"
 
@@ -326,6 +329,35 @@ TEST_F(CaptureKeyExchangeTest, KeyGetFrameOfATwoStepDevice) {
   auto* firmware = dynamic_cast<sim::CaptureKeyFirmware*>(sim->Firmware(name));
   ASSERT_NE(firmware, nullptr);
   EXPECT_EQ(firmware->ReceivedFrames(), std::vector<Bytes>{get});
+}
+
+TEST_F(CaptureKeyExchangeTest, TheDeviceTraceShowsOpensReportsAndNotices) {
+  devices::SimDevice key = Device(u"QK1");
+  key.interfaces[0].firmware = "capture-key";
+  key.interfaces[0].settings = link_cases::kTwoStepKeySettings;
+  const Bytes get(std::begin(link_cases::kKeyGetFrame), std::end(link_cases::kKeyGetFrame));
+  auto exchange = [&] {
+    ::testing::internal::CaptureStderr();
+    std::string name = PlugAndOpen(key);
+    EXPECT_EQ(HidDevice_Write(dev.get(), get.data(), 13), HID_OK);
+    BYTE reply[13] = {};
+    DWORD got = 0;
+    EXPECT_EQ(HidDevice_Read(dev.get(), reply, 13, &got), HID_OK);
+    win::DeliverDeviceNotices();
+    HidDevice_Close(dev.get());
+    return std::pair{name, ::testing::internal::GetCapturedStderr()};
+  };
+
+  EXPECT_EQ(exchange().second, "") << "off unless asked for";
+  key.serial = u"QK2";  // a second device, which the second exchange opens
+  devices::EnableTrace(true);
+  auto [name, trace] = exchange();
+  devices::EnableTrace(false);
+  EXPECT_NE(trace.find("hid: open " + name + " (exclusive): input 64, output 64 bytes\n"), std::string::npos)
+      << trace;
+  EXPECT_NE(trace.find("hid: wrote 3f 0d 47 43 4b 01 00 00 00 00 00 00 00 00 d6 00"), std::string::npos);
+  EXPECT_NE(trace.find("hid: read 3f 0d 47 43 4b 01 01 0f 00 00 00 00 00 00 e6 00"), std::string::npos);
+  EXPECT_NE(trace.find("hid: arrival " + name + "\n"), std::string::npos);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // key, a read time-out, unplugging during a read, and the device notices, as
 // tests/hid has them on simulated devices.
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <memory>
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "hid/hid_device.h"
+#include "platform/devices/device_log.h"
 #include "platform/devices/empty_source.h"
 #include "platform/devices/hidraw/hidraw_source.h"
 #include "platform/devices/sim/sim_firmware.h"
@@ -37,7 +41,10 @@ constexpr Millis kPatience{5000};
 class HidrawLinkTest : public ::testing::Test {
  protected:
   void SetUp() override { devices::InstallSource(devices::CreateHidrawSource()); }
-  void TearDown() override { devices::InstallSource(std::make_unique<devices::EmptySource>()); }
+  void TearDown() override {
+    devices::InstallSource(std::make_unique<devices::EmptySource>());
+    devices::SetAccessProblemHandler(nullptr);
+  }
 
   // Plugs the device in while no source listens and starts a new source, as
   // for a program started with its devices attached. umockdev announces every
@@ -269,6 +276,107 @@ TEST_F(HidrawRecordTest, KeyGetFrameOfATwoStepDevice) {
   EXPECT_EQ(written[0][1], 0x0D);
   EXPECT_EQ(Bytes(written[0].begin() + 2, written[0].begin() + 15), get);
   EXPECT_EQ(Bytes(written[0].begin() + 15, written[0].end()), Bytes(49, 0));
+}
+
+std::vector<std::uint8_t> DescriptorOf(link_cases::InterfaceKind kind) {
+  switch (kind) {
+    case link_cases::InterfaceKind::Keyboard: return hidraw_test::BootKeyboardDescriptor();
+    case link_cases::InterfaceKind::Mouse: return hidraw_test::BootMouseDescriptor();
+    case link_cases::InterfaceKind::Vendor: break;
+  }
+  return hidraw_test::VendorDescriptor(0x3F, 63, 63);
+}
+
+class HidrawCompositeTest : public HidrawLinkTest, public ::testing::WithParamInterface<link_cases::CompositeCase> {};
+
+// What the simulated capture key gives (tests/hid), the same device on hidraw
+// gives too: the system's interfaces are known from their report descriptors.
+TEST_P(HidrawCompositeTest, TheToolGetsTheVendorInterfaceAndTheSystemKeepsTheRest) {
+  sim::RegisterCaptureKeyFirmware();
+  std::shared_ptr<devices::SimFirmware> firmware =
+      devices::CreateSimFirmware("capture-key", link_cases::kTwoStepKeySettings);
+  ASSERT_NE(firmware, nullptr);
+  hidraw_test::UsbDevice usb{.serial = GetParam().serial};
+  for (link_cases::InterfaceKind kind : GetParam().interfaces) usb.interfaceDescriptors.push_back(DescriptorOf(kind));
+  const int device = Plug(usb);
+  for (std::size_t i = 0; i < GetParam().interfaces.size(); ++i) {
+    if (GetParam().interfaces[i] != link_cases::InterfaceKind::Vendor) continue;
+    bed.End(device, static_cast<int>(i)).Answer([firmware](const Report& report) {
+      FirmwareHost host;
+      firmware->OnOutputReport(report, host);
+      return host.sent;
+    });
+  }
+  link_cases::ExpectCompositeServed(GetParam(), Names(), [&](std::size_t i) {
+    return bed.End(device, static_cast<int>(i)).Received().size();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HidrawCompositeTest, ::testing::ValuesIn(link_cases::kCompositeCases),
+                         link_cases::CaseName<link_cases::CompositeCase>);
+
+// The kernel's write returns only when the device takes the report, or after
+// seconds; the record's write time-out holds all the same, and neither the
+// close nor the next connection waits for the report left in the kernel.
+TEST_F(HidrawRecordTest, AWriteTheDeviceDoesNotTakeEndsAtTheWriteTimeOut) {
+  const int device = Plug({});
+  ASSERT_EQ(Open(""), HID_OK);
+  ASSERT_EQ(dev->dwWriteTimeout, 50u);
+  bed.End(device).HoldWrites();
+
+  const BYTE first[13] = {'G', 'C', 'K', 1};
+  devices::TimePoint start = Now();
+  EXPECT_EQ(HidDevice_Write(dev.get(), first, sizeof first), HID_ERR_TIMEOUT);
+  EXPECT_GE(Now() - start, Millis(50));
+  EXPECT_LT(Now() - start, kPatience);
+
+  start = Now();
+  EXPECT_EQ(HidDevice_Close(dev.get()), HID_OK);
+  ASSERT_EQ(Open(""), HID_OK) << "the interface is free again";
+  EXPECT_LT(Now() - start, kPatience);
+
+  // Once the device takes reports again, the left one arrives first, then the next.
+  bed.End(device).ReleaseWrites();
+  dev->dwWriteTimeout = static_cast<DWORD>(kPatience.count());
+  const BYTE second[13] = {'S', 'C', 'K', 1};
+  EXPECT_EQ(HidDevice_Write(dev.get(), second, sizeof second), HID_OK);
+  std::vector<Report> received = bed.End(device).Received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0][2], 'G');
+  EXPECT_EQ(received[1][2], 'S');
+}
+
+// A listed device whose own interface this user may not open looks like no
+// device at all; the layer says why, once while it stays plugged in.
+TEST_F(HidrawLinkTest, ARefusedAccessIsToldOncePerPlugIn) {
+  std::vector<devices::AccessProblem> told;
+  devices::SetAccessProblemHandler([&](const devices::AccessProblem& problem) { told.push_back(problem); });
+  const hidraw_test::UsbDevice usb{
+      .serial = "QK1",
+      .interfaceDescriptors = {hidraw_test::BootKeyboardDescriptor(), hidraw_test::VendorDescriptor()}};
+  std::vector<std::string> names;
+  for (int plugIn = 0; plugIn < 2; ++plugIn) {
+    SCOPED_TRACE(plugIn);
+    if (plugIn > 0) bed.Unplug(0);
+    const int device = bed.Plug(usb);  // announced to the listening source
+    ASSERT_EQ(::chmod(bed.NodeFile(device, 1).c_str(), 0), 0);
+    names = Names();
+    ASSERT_EQ(names.size(), 2u);
+
+    hidraw_test::WithoutPermissionOverride asUser;
+    if (!asUser.active()) GTEST_SKIP() << "cannot drop the permission override";
+    // umockdev's preload library keeps a slot for every refused open of a
+    // node (about 50 a process), so this test refuses only a few.
+    for (int census = 0; census < 2; ++census) {
+      HidSerialEntry table[HID_SERIAL_TABLE_SIZE] = {};
+      EXPECT_EQ(HidCollectSerials(kVid, kPid, table), 0);
+    }
+
+    ASSERT_EQ(told.size(), static_cast<std::size_t>(plugIn + 1)) << "the keyboard's refusal is the system's";
+    EXPECT_EQ(told.back().interfaceName, names[1]);
+    EXPECT_TRUE(bed.NodeFile(device, 1).ends_with(told.back().node)) << told.back().node;
+    EXPECT_EQ(told.back().error, EACCES);
+  }
 }
 
 TEST_F(HidrawRecordTest, ReadOfASilentDeviceTimesOut) {

@@ -1,10 +1,8 @@
 // The hidraw source against mock USB HID devices (umockdev): what enumeration
 // shows, opening with share modes, report I/O, unplugging, and the arrival and
 // removal notices.
-#include <linux/capability.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <thread>
@@ -171,7 +169,11 @@ TEST_F(HidrawSourceTest, RoundTripOfAFrameAnsweredByTheDevice) {
   ASSERT_TRUE(connection);
   EXPECT_TRUE(source->Wait(*connection, true, Now() + kPatience));
 
+  // The kernel takes the report on a thread of the connection's; the caller
+  // learns how it went by asking again with the same report.
   const Report request = GetFrameReport();
+  ASSERT_EQ(connection->WriteReport(request.data(), request.size()), IoStatus::WouldBlock);
+  ASSERT_TRUE(source->Wait(*connection, true, Now() + kPatience));
   ASSERT_EQ(connection->WriteReport(request.data(), request.size()), IoStatus::Done);
   ASSERT_TRUE(source->Wait(*connection, false, Now() + kPatience));
   Report got(64);
@@ -351,38 +353,98 @@ TEST_F(HidrawSourceTest, EnumerationSeesAnArrivalBeforeTheNoticeIsTaken) {
   EXPECT_EQ(::poll(&p, 1, 0), 0);
 }
 
-// Root passes every permission check; without the two override capabilities
-// in its effective set, this thread meets the node's mode like any user.
-class WithoutPermissionOverride {
- public:
-  WithoutPermissionOverride() {
-    if (syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-    active_ = syscall(SYS_capset, &header_, reduced) == 0;
-  }
-  ~WithoutPermissionOverride() {
-    if (active_) syscall(SYS_capset, &header_, saved_);
-  }
-  bool active() const { return active_; }
-
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-  bool active_ = false;
-};
-
 TEST_F(HidrawSourceTest, InaccessibleNodeIsListedButAccessIsDenied) {
   const int device = bed.Plug({});
   // The node goes away with the testbed, its mode with it.
   ASSERT_EQ(::chmod(bed.NodeFile(device).c_str(), 0), 0);
   const std::string name = OnlyName();
 
-  WithoutPermissionOverride asUser;
+  hidraw_test::WithoutPermissionOverride asUser;
   if (!asUser.active()) GTEST_SKIP() << "cannot drop the permission override";
   OpenError error = OpenError::None;
   EXPECT_FALSE(Open(name, true, &error));
   EXPECT_EQ(error, OpenError::AccessDenied);
+}
+
+}  // namespace
+
+namespace {
+
+// A keyboard (report id 1) and the device's own reports (id 0x3F, 7 bytes
+// each way) on one node, as composite receivers carry them.
+std::vector<std::uint8_t> KeyboardAndVendorDescriptor() {
+  std::vector<std::uint8_t> d = hidraw_test::BootKeyboardDescriptor(0x01);
+  std::vector<std::uint8_t> vendor = hidraw_test::VendorDescriptor(0x3F, 7, 7);
+  d.insert(d.end(), vendor.begin(), vendor.end());
+  return d;
+}
+
+TEST_F(HidrawSourceTest, NodesOfTheSystemsCollectionsAreRefusedOthersKeepTheirOwnReports) {
+  bed.Plug({.descriptor = hidraw_test::BootKeyboardDescriptor()});
+  const int shared = bed.Plug({.productId = 0x3C4E, .descriptor = KeyboardAndVendorDescriptor()});
+  std::vector<HidInterfaceInfo> list = source->Enumerate();
+  ASSERT_EQ(list.size(), 2u);
+
+  // Listed with the lengths Windows gives the keyboard, but not to be opened.
+  EXPECT_EQ(list[0].inputReportLength, 9);
+  EXPECT_EQ(list[0].outputReportLength, 2);
+  for (bool share : {true, false}) {
+    OpenError error = OpenError::None;
+    EXPECT_FALSE(Open(list[0].name, share, &error));
+    EXPECT_EQ(error, OpenError::AccessDenied);
+  }
+
+  // The vendor collection's lengths, not the keyboard's longer input report.
+  EXPECT_EQ(list[1].inputReportLength, 8);
+  EXPECT_EQ(list[1].outputReportLength, 8);
+  auto connection = Open(list[1].name, true);
+  ASSERT_TRUE(connection);
+  bed.End(shared).Send(Report{0x01, 0, 0, 0x04, 0, 0, 0, 0, 0});  // a key press
+  bed.End(shared).Send(Report{0x3F, 1, 0xAA, 0, 0, 0, 0, 0});
+  ASSERT_TRUE(source->Wait(*connection, false, Now() + kPatience));
+  // The mock node is a byte stream, where the kernel's keeps reports apart:
+  // room for the longer report keeps them apart here too.
+  Report got(9);
+  std::size_t length = 0;
+  ASSERT_EQ(connection->ReadReport(got.data(), got.size(), &length), IoStatus::Done);
+  got.resize(length);
+  EXPECT_EQ(got, (Report{0x3F, 1, 0xAA, 0, 0, 0, 0, 0})) << "the key press never reaches the program";
+}
+
+TEST_F(HidrawSourceTest, AWriteTheDeviceDoesNotTakeHoldsNoOne) {
+  const int device = bed.Plug({});
+  const std::string name = OnlyName();
+  auto connection = Open(name, false);
+  ASSERT_TRUE(connection);
+  bed.End(device).HoldWrites();
+
+  const Report request = GetFrameReport();
+  ASSERT_EQ(connection->WriteReport(request.data(), request.size()), IoStatus::WouldBlock);
+  const devices::TimePoint start = Now();
+  EXPECT_FALSE(source->Wait(*connection, true, start + Millis(50)));
+  EXPECT_GE(Now() - start, Millis(50));
+  EXPECT_LT(Now() - start, kPatience);
+  EXPECT_EQ(connection->WriteReport(request.data(), request.size()), IoStatus::WouldBlock) << "still in the kernel";
+  const devices::TimePoint deadline = Now() + kPatience;
+  while (!bed.End(device).WriteWaiting() && Now() < deadline) std::this_thread::yield();
+  EXPECT_TRUE(bed.End(device).WriteWaiting());
+
+  // Closing does not wait for the kernel, and lets go of the interface at once.
+  connection->CancelWrite();
+  connection.reset();
+  OpenError error = OpenError::None;
+  auto again = Open(name, false, &error);
+  EXPECT_TRUE(again) << static_cast<int>(error);
+
+  // The abandoned report reaches the device once it takes it; the next one follows.
+  bed.End(device).ReleaseWrites();
+  ASSERT_TRUE(again);
+  Report next = GetFrameReport();
+  next[2] = 'S';
+  EXPECT_EQ(again->WriteReport(next.data(), next.size()), IoStatus::WouldBlock);
+  ASSERT_TRUE(source->Wait(*again, true, Now() + kPatience));
+  EXPECT_EQ(again->WriteReport(next.data(), next.size()), IoStatus::Done);
+  EXPECT_EQ(bed.End(device).Received(), (std::vector<Report>{request, next}));
 }
 
 }  // namespace

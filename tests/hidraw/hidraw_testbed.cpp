@@ -1,6 +1,7 @@
 #include "tests/hidraw/hidraw_testbed.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -97,6 +98,51 @@ std::vector<std::uint8_t> VendorDescriptor(std::uint8_t reportId, int inputBytes
   return d;
 }
 
+std::vector<std::uint8_t> BootKeyboardDescriptor(std::uint8_t reportId) {
+  std::vector<std::uint8_t> d = {0x05, 0x01, 0x09, 0x06, 0xA1, 0x01};  // Generic Desktop, Keyboard, Application
+  if (reportId != 0) d.insert(d.end(), {0x85, reportId});
+  d.insert(d.end(), {
+                        0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7, 0x15, 0x00, 0x25, 0x01, 0x75, 0x01,
+                        0x95, 0x08, 0x81, 0x02,  // modifiers
+                        0x95, 0x01, 0x75, 0x08, 0x81, 0x01,  // reserved byte
+                        0x95, 0x05, 0x75, 0x01, 0x05, 0x08, 0x19, 0x01, 0x29, 0x05, 0x91, 0x02,  // LEDs
+                        0x95, 0x01, 0x75, 0x03, 0x91, 0x01,  // LED padding
+                        0x95, 0x06, 0x75, 0x08, 0x15, 0x00, 0x25, 0x65, 0x05, 0x07, 0x19, 0x00, 0x29,
+                        0x65, 0x81, 0x00,  // six keys
+                        0xC0,
+                    });
+  return d;
+}
+
+std::vector<std::uint8_t> BootMouseDescriptor() {
+  return {
+      0x05, 0x01, 0x09, 0x02, 0xA1, 0x01,  // Generic Desktop, Mouse, Application
+      0x09, 0x01, 0xA1, 0x00,              // Pointer, Physical
+      0x05, 0x09, 0x19, 0x01, 0x29, 0x03, 0x15, 0x00, 0x25, 0x01, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02,  // buttons
+      0x95, 0x01, 0x75, 0x05, 0x81, 0x01,  // padding
+      0x05, 0x01, 0x09, 0x30, 0x09, 0x31, 0x15, 0x81, 0x25, 0x7F, 0x75, 0x08, 0x95, 0x02, 0x81, 0x06,  // X, Y
+      0xC0, 0xC0,
+  };
+}
+
+WithoutPermissionOverride::WithoutPermissionOverride() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved[2]{};
+  if (syscall(SYS_capget, &header, saved) != 0) return;
+  std::memcpy(saved_, saved, sizeof saved);
+  __user_cap_data_struct reduced[2] = {saved[0], saved[1]};
+  reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+  active_ = syscall(SYS_capset, &header, reduced) == 0;
+}
+
+WithoutPermissionOverride::~WithoutPermissionOverride() {
+  if (!active_) return;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved[2]{};
+  std::memcpy(saved, saved_, sizeof saved);
+  syscall(SYS_capset, &header, saved);
+}
+
 void DeviceEnd::Answer(Firmware firmware) {
   std::lock_guard lock(mutex_);
   firmware_ = std::move(firmware);
@@ -112,9 +158,29 @@ std::vector<Report> DeviceEnd::Received() const {
   return received_;
 }
 
-void DeviceEnd::HangUp() {
+void DeviceEnd::HoldWrites() {
   std::lock_guard lock(mutex_);
+  holding_ = true;
+}
+
+void DeviceEnd::ReleaseWrites() {
+  {
+    std::lock_guard lock(mutex_);
+    holding_ = false;
+  }
+  released_.notify_all();
+}
+
+bool DeviceEnd::WriteWaiting() const {
+  std::lock_guard lock(mutex_);
+  return waiting_;
+}
+
+void DeviceEnd::HangUp() {
+  std::unique_lock lock(mutex_);
   gone_ = true;
+  holding_ = false;
+  released_.notify_all();
   // Closing the testbed's end of the node hangs it up; /dev/null takes over
   // the descriptor number, which the testbed still owns and closes later.
   int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -127,7 +193,11 @@ void DeviceEnd::HangUp() {
 long DeviceEnd::Take(const Report& report, int* error) {
   Firmware firmware;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    // A held write ends at the latest when a test that forgot it gives up.
+    waiting_ = holding_;
+    released_.wait_for(lock, std::chrono::seconds(30), [this] { return !holding_; });
+    waiting_ = false;
     if (gone_) {
       *error = ENODEV;
       return -1;
@@ -172,17 +242,21 @@ int Testbed::Plug(const UsbDevice& device) {
   const int bus = 1 + index / kPortsPerBus;
   const int port = 1 + index % kPortsPerBus;
 
+  const int interfaces =
+      device.interfaceDescriptors.empty() ? device.interfaces : static_cast<int>(device.interfaceDescriptors.size());
   Plugged plugged;
   plugged.syspath = Format("%s/usb%d/%d-%d", kController, bus, bus, port);
   std::string description = Format(
       "P: %s\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n"
       "A: idVendor=%04x\nA: idProduct=%04x\nA: bcdDevice=%04x\nA: bNumInterfaces=%2d\n",
-      plugged.syspath.c_str(), device.vendorId, device.productId, device.bcdDevice, device.interfaces);
+      plugged.syspath.c_str(), device.vendorId, device.productId, device.bcdDevice, interfaces);
   if (!device.serial.empty()) description += "A: serial=" + device.serial + "\n";
   description += "\n";
 
   const std::string uniq = UniqOf(device.serial);
-  for (int i = 0; i < device.interfaces; ++i) {
+  for (int i = 0; i < interfaces; ++i) {
+    const std::vector<std::uint8_t>& descriptor =
+        device.interfaceDescriptors.empty() ? device.descriptor : device.interfaceDescriptors[static_cast<std::size_t>(i)];
     const std::string interfacePath = Format("%s/%d-%d:1.%d", plugged.syspath.c_str(), bus, port, i);
     const std::string hidPath =
         Format("%s/0003:%04X:%04X.%04X", interfacePath.c_str(), device.vendorId, device.productId, nextHid_++);
@@ -196,7 +270,7 @@ int Testbed::Plug(const UsbDevice& device) {
     description += Format("P: %s\nE: SUBSYSTEM=hid\nE: HID_ID=0003:%08X:%08X\nE: HID_NAME=Mock %04X:%04X\n",
                           hidPath.c_str(), device.vendorId, device.productId, device.vendorId, device.productId);
     description += "E: HID_UNIQ=" + uniq + "\n";
-    description += "H: report_descriptor=" + Hex(device.descriptor) + "\n\n";
+    description += "H: report_descriptor=" + Hex(descriptor) + "\n\n";
     description += Format("P: %s\nN: hidraw%d\nE: SUBSYSTEM=hidraw\nE: DEVNAME=%s\nE: MAJOR=240\nE: MINOR=%d\n\n",
                           node.syspath.c_str(), minor, node.devnode.c_str(), minor);
     plugged.nodes.push_back(std::move(node));

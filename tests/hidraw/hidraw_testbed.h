@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,12 @@ bool AwaitBlockedInPoll(pid_t tid, std::chrono::steady_clock::time_point deadlin
 // with report id `reportId` (0: the descriptor declares no report ids).
 std::vector<std::uint8_t> VendorDescriptor(std::uint8_t reportId = 0x3F, int inputBytes = 63, int outputBytes = 63);
 
+// The boot keyboard of the USB HID class definition (appendix B.1): an 8-byte
+// input report and a 1-byte LED output report; `reportId` 0: no report ids.
+std::vector<std::uint8_t> BootKeyboardDescriptor(std::uint8_t reportId = 0);
+// A boot mouse: three buttons, X and Y, a 3-byte input report.
+std::vector<std::uint8_t> BootMouseDescriptor();
+
 struct UsbDevice {
   std::uint16_t vendorId = 0x1A2B;
   std::uint16_t productId = 0x3C4D;
@@ -42,6 +49,25 @@ struct UsbDevice {
   std::string serial{};  // the USB serial string (UTF-8); empty: the device has none
   int interfaces = 1;  // HID interfaces, numbered from 0
   std::vector<std::uint8_t> descriptor = VendorDescriptor();  // of every interface
+  // When not empty, one descriptor per interface in place of `descriptor`
+  // (and their number is the number of interfaces).
+  std::vector<std::vector<std::uint8_t>> interfaceDescriptors{};
+};
+
+// Root passes every permission check; while one of these lives, the calling
+// thread lacks the two override capabilities and meets a node's mode like any
+// user. active() is false where they cannot be dropped.
+class WithoutPermissionOverride {
+ public:
+  WithoutPermissionOverride();
+  ~WithoutPermissionOverride();
+  WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+  WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  std::uint32_t saved_[6]{};  // two capability data records: effective, permitted, inheritable
+  bool active_ = false;
 };
 
 // The device's end of one hidraw node.
@@ -60,6 +86,14 @@ class DeviceEnd {
   // ENODEV, as the kernel's do. Safe from any thread.
   void HangUp();
 
+  // While held, the device does not take the reports written to it: a write
+  // to the node does not return until ReleaseWrites (or HangUp), as with a
+  // device that leaves its OUT transfers pending. Safe from any thread.
+  void HoldWrites();
+  void ReleaseWrites();
+  // Whether a write waits in the device's hands now.
+  bool WriteWaiting() const;
+
  private:
   friend class Testbed;
   // Takes one written report; returns what write() returns to the writer, or
@@ -67,8 +101,11 @@ class DeviceEnd {
   long Take(const Report& report, int* error);
 
   mutable std::mutex mutex_;
+  std::condition_variable released_;
   int deviceFd_ = -1;  // the other end of the node
   bool gone_ = false;
+  bool holding_ = false;
+  bool waiting_ = false;
   Firmware firmware_;
   std::vector<Report> received_;
 };

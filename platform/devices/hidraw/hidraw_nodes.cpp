@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/devices/hidraw/report_descriptor.h"
+#include "platform/devices/hidraw/system_collections.h"
 #include "platform/devices/hidraw/utf8_to_utf16.h"
 
 namespace devices {
@@ -109,11 +110,13 @@ bool DescribeHidrawNode(udev_device* hidraw, HidrawNode* node) {
   info.serial = Utf8ToUtf16(SerialOf(hid, usbDevice));
 
   std::string descriptor = ReadDescriptor(udev_device_get_syspath(hid));
-  ReportLengths lengths =
-      MeasureReports(reinterpret_cast<const std::uint8_t*>(descriptor.data()), descriptor.size());
-  info.inputReportLength = lengths.input;
-  info.outputReportLength = lengths.output;
-  result.numberedReports = lengths.numbered;
+  const ProgramView view = ViewForPrograms(
+      ParseReportDescriptor(reinterpret_cast<const std::uint8_t*>(descriptor.data()), descriptor.size()));
+  info.inputReportLength = view.lengths.input;
+  info.outputReportLength = view.lengths.output;
+  result.numberedReports = view.lengths.numbered;
+  result.keptBySystem = view.refused;
+  result.systemReports = view.systemReports;
 
   info.name = MakeInterfaceName(info.vendorId, info.productId, interfaceNumber, InstanceOf(hid));
   *node = std::move(result);

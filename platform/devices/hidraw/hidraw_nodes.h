@@ -1,8 +1,10 @@
 // The hidraw nodes present in sysfs and what the HID calls need to know of
-// each: identity from the HID and USB parents, report lengths from the report
-// descriptor, and the Windows-form interface name.
+// each: identity from the HID and USB parents, report lengths and what the
+// system keeps for itself from the report descriptor, and the Windows-form
+// interface name.
 #pragma once
 
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,11 @@ struct HidrawNode {
   std::string devnode;  // /dev/hidrawN
   // Whether reports start with their id on the wire (see ReportLengths).
   bool numberedReports = false;
+  // Every top-level collection of the node is one that the system keeps for
+  // itself: opens for reading or writing are refused (system_collections.h).
+  bool keptBySystem = false;
+  // Input report ids of the system's collections, which a program never sees.
+  std::bitset<256> systemReports;
   HidInterfaceInfo info;
 };
 

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "platform/devices/device_log.h"
 #include "platform/devices/hidraw/hidraw_connection.h"
 #include "platform/devices/hidraw/hidraw_monitor.h"
 #include "platform/devices/hidraw/hidraw_nodes.h"
@@ -69,18 +71,23 @@ class HidrawSource final : public DeviceSource {
       return nullptr;
     }
     OpenError why = OpenError::Other;
-    std::unique_ptr<HidConnection> connection = OpenHidrawNode(*node, shareReadWrite, &why);
+    int systemError = 0;
+    std::unique_ptr<HidConnection> connection = OpenHidrawNode(*node, shareReadWrite, &why, &systemError);
     if (why == OpenError::NotFound) scanned_ = false;  // the node went away
+    if (node->keptBySystem) Trace("%s: refused, the system keeps its collections", node->devnode.c_str());
+    // Permissions, not the system's rule: say so once while it stays plugged in.
+    if (why == OpenError::AccessDenied && systemError != 0 && accessReported_.insert(name).second) {
+      ReportAccessProblem({name, node->devnode, systemError});
+    }
     if (error) *error = why;
     return connection;
   }
 
   bool Wait(HidConnection& connection, bool forWrite, TimePoint deadline) override {
     auto ready = [&] { return forWrite ? connection.Writable() : connection.Readable(); };
-    const int fd = connection.PollFd();
+    const int fd = connection.PollFd(forWrite);
     if (fd < 0) return SleepUntil(deadline, ready);
-    const short events = forWrite ? POLLOUT : POLLIN;
-    return SleepUntil(deadline, ready, [&](TimePoint until) { return PollUntil(fd, events, until); });
+    return SleepUntil(deadline, ready, [&](TimePoint until) { return PollUntil(fd, POLLIN, until); });
   }
 
   int EventFd() const override { return monitor_ ? monitor_->Fd() : -1; }
@@ -133,6 +140,7 @@ class HidrawSource final : public DeviceSource {
         auto it = namesBySyspath_.find(syspath);
         if (it == namesBySyspath_.end()) continue;
         pending_.push_back({DeviceEventKind::Removal, it->second});
+        accessReported_.erase(it->second);
         namesBySyspath_.erase(it);
       }
     }
@@ -146,6 +154,9 @@ class HidrawSource final : public DeviceSource {
   TimePoint scanTime_{};
   unsigned scans_ = 0;
   std::unordered_map<std::string, std::string> namesBySyspath_;
+  // Interfaces whose refused access has been reported (names are unique per
+  // plug-in: they carry the kernel's sequence number of the HID device).
+  std::unordered_set<std::string> accessReported_;
   std::vector<DeviceEvent> pending_;
 };
 

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/devices/device_log.h"
+
 namespace win::kernel {
 namespace {
 
@@ -11,6 +13,16 @@ ULONG_PTR StatusOf(devices::IoStatus status) {
     case devices::IoStatus::Done: return kStatusSuccess;
     case devices::IoStatus::Gone: return kStatusDeviceNotConnected;
     default: return kStatusUnsuccessful;
+  }
+}
+
+// One line of the device trace for a finished read or write.
+void TraceIo(const char* what, devices::IoStatus status, const BYTE* bytes, std::size_t length) {
+  if (!devices::TraceEnabled()) return;
+  switch (status) {
+    case devices::IoStatus::Done: devices::Trace("%s %s", what, devices::HexBytes(bytes, length).c_str()); break;
+    case devices::IoStatus::Gone: devices::Trace("%s: the device is gone", what); break;
+    default: devices::Trace("%s: failed", what); break;
   }
 }
 
@@ -53,6 +65,7 @@ void DeviceFile::Progress() {
     std::size_t got = 0;
     devices::IoStatus status = connection_->ReadReport(io.buffer, io.length, &got);
     if (status == devices::IoStatus::WouldBlock) break;
+    TraceIo("read", status, io.buffer, got);
     Complete(io, StatusOf(status), got);
     reads_.pop_front();
   }
@@ -60,6 +73,7 @@ void DeviceFile::Progress() {
     PendingIo& io = writes_.front();
     devices::IoStatus status = connection_->WriteReport(io.report.data(), io.report.size());
     if (status == devices::IoStatus::WouldBlock) break;
+    TraceIo("wrote", status, io.report.data(), io.report.size());
     Complete(io, StatusOf(status), status == devices::IoStatus::Done ? io.report.size() : 0);
     writes_.pop_front();
   }
@@ -84,6 +98,11 @@ bool DeviceFile::WaitUntil(bool forWrite, devices::TimePoint deadline,
 }
 
 void DeviceFile::CancelAll() {
+  if (!writes_.empty()) connection_->CancelWrite();
+  if (!reads_.empty() || !writes_.empty()) {
+    devices::Trace("%s: %zu read(s) and %zu write(s) cancelled", connection_->Info().name.c_str(), reads_.size(),
+                   writes_.size());
+  }
   for (auto* queue : {&reads_, &writes_}) {
     for (PendingIo& io : *queue) Complete(io, kStatusCancelled, 0);
     queue->clear();

@@ -2,6 +2,7 @@
 // device files of device_file.h.
 #include <memory>
 
+#include "platform/devices/device_log.h"
 #include "platform/devices/device_source.h"
 #include "platform/win/kernel.h"
 #include "platform/win/kernel/device_file.h"
@@ -70,8 +71,12 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, LPSECURITY_AT
       devices::CurrentSource().Open(fileName, shared, &error);
   if (!connection) {
     SetLastError(ErrorOfOpen(error));
+    devices::Trace("open %s (%s): error %lu", fileName, shared ? "shared" : "exclusive",
+                   static_cast<unsigned long>(GetLastError()));
     return INVALID_HANDLE_VALUE;
   }
+  devices::Trace("open %s (%s): input %u, output %u bytes", fileName, shared ? "shared" : "exclusive",
+                 connection->Info().inputReportLength, connection->Info().outputReportLength);
   HANDLE handle = win::kernel::Insert(std::make_shared<DeviceFile>(std::move(connection)));
   SetLastError(ERROR_SUCCESS);
   return handle;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/devices/device_log.h"
 #include "platform/devices/device_source.h"
 #include "platform/win/dbt.h"
 #include "platform/win/hidsdi.h"
@@ -42,7 +43,11 @@ void Broadcast(const devices::DeviceEvent& event) {
 int DeviceNoticeFd() { return devices::CurrentSource().EventFd(); }
 
 void DeliverDeviceNotices() {
-  for (const devices::DeviceEvent& event : devices::CurrentSource().TakeEvents()) Broadcast(event);
+  for (const devices::DeviceEvent& event : devices::CurrentSource().TakeEvents()) {
+    devices::Trace("%s %s", event.kind == devices::DeviceEventKind::Arrival ? "arrival" : "removal",
+                   event.name.c_str());
+    Broadcast(event);
+  }
 }
 
 }  // namespace win
