@@ -3,7 +3,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <utility>
 
@@ -42,14 +45,15 @@ class ProcessDisplay : public win::DisplayDriver {
   }
 
   win::WaitResult WaitForInput(devices::TimePoint deadline, int fd) override {
-    if (inputEnded_ || display::headless::PendingActions() > 0 ||
-        deadline != devices::TimePoint::max()) {
+    if (inputEnded_ || display::headless::PendingActions() > 0 || devices::IsVirtualClock()) {
       return inner_.WaitForInput(deadline, fd);
     }
-    std::printf("idle\n");
-    std::fflush(stdout);
+    if (deadline == devices::TimePoint::max()) {
+      std::printf("idle\n");
+      std::fflush(stdout);
+    }
     pollfd inputs[] = {{fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    while (poll(inputs, 2, -1) < 0 && errno == EINTR) {
+    while (poll(inputs, 2, PollTimeoutUntil(deadline)) < 0 && errno == EINTR) {
     }
     if (inputs[1].revents != 0) TakeCommands();
     return win::WaitResult::Woken;
@@ -86,6 +90,12 @@ class ProcessDisplay : public win::DisplayDriver {
 };
 
 }  // namespace
+
+int PollTimeoutUntil(devices::TimePoint deadline) {
+  if (deadline == devices::TimePoint::max()) return -1;
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - devices::Now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+}
 
 void InstallProcessDisplay(CommandHandler onCommand) {
   display::headless::Install();

@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -143,6 +146,21 @@ class HelperProcess {
   std::string buffer_;
   std::vector<std::string> seen_;
 };
+
+// A caller of the window search that has connected to the socket at `path`
+// and sent nothing yet; -1 when it cannot connect.
+inline int ConnectTo(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return -1;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    fd = -1;
+  }
+  return fd;
+}
 
 // Points XDG_RUNTIME_DIR at a fresh directory of the test's own.
 class SessionTest : public ::testing::Test {
