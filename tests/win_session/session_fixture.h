@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,11 +163,15 @@ inline int ConnectTo(const std::string& path) {
   return fd;
 }
 
-// Points XDG_RUNTIME_DIR at a fresh directory of the test's own.
+// Points XDG_RUNTIME_DIR at a fresh directory of the test's own; HOME and
+// XDG_CACHE_HOME, which a test may change, are put back afterwards.
 class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) oldRuntime_ = old;
+    for (const char* name : kRestored) {
+      const char* value = std::getenv(name);
+      saved_.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
     char pattern[] = "/tmp/win-session-test.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     runtime_ = pattern;
@@ -174,10 +179,12 @@ class SessionTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (oldRuntime_.empty()) {
-      unsetenv("XDG_RUNTIME_DIR");
-    } else {
-      setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
+    for (std::size_t i = 0; i < saved_.size(); ++i) {
+      if (saved_[i]) {
+        setenv(kRestored[i], saved_[i]->c_str(), 1);
+      } else {
+        unsetenv(kRestored[i]);
+      }
     }
     std::error_code ignored;
     std::filesystem::remove_all(runtime_, ignored);
@@ -187,6 +194,7 @@ class SessionTest : public ::testing::Test {
   std::string SessionDir() const { return runtime_ + "/win32-session"; }
 
  private:
+  static constexpr const char* kRestored[] = {"XDG_RUNTIME_DIR", "HOME", "XDG_CACHE_HOME"};
   std::string runtime_;
-  std::string oldRuntime_;
+  std::vector<std::optional<std::string>> saved_;
 };
