@@ -12,6 +12,7 @@
 
 #include "platform/display/headless/headless_display.h"
 #include "platform/win/display_driver.h"
+#include "platform/win/user/remote_windows.h"
 
 namespace sessiontest {
 namespace {
@@ -45,16 +46,24 @@ class ProcessDisplay : public win::DisplayDriver {
   }
 
   win::WaitResult WaitForInput(devices::TimePoint deadline, int fd) override {
-    if (inputEnded_ || display::headless::PendingActions() > 0 || devices::IsVirtualClock()) {
+    const bool forever = deadline == devices::TimePoint::max();
+    // Other processes run in real time, also when this one's devices run on
+    // the virtual clock: a caller of the window search still to be heard is
+    // given real time to speak, where a jump of the clock would cut it off.
+    const bool callerToHear = !forever && deadline == win::user::PeerRequestDeadline();
+    if (inputEnded_ || display::headless::PendingActions() > 0 ||
+        (!forever && !callerToHear && devices::IsVirtualClock())) {
       return inner_.WaitForInput(deadline, fd);
     }
-    if (deadline == devices::TimePoint::max()) {
+    if (forever) {
       std::printf("idle\n");
       std::fflush(stdout);
     }
     pollfd inputs[] = {{fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    while (poll(inputs, 2, PollTimeoutUntil(deadline)) < 0 && errno == EINTR) {
+    int ready;
+    while ((ready = poll(inputs, 2, PollTimeoutUntil(deadline))) < 0 && errno == EINTR) {
     }
+    if (ready == 0 && devices::IsVirtualClock()) devices::SleepUntil(deadline);
     if (inputs[1].revents != 0) TakeCommands();
     return win::WaitResult::Woken;
   }

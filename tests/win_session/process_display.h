@@ -6,9 +6,11 @@
 //     "raised <title>" (activated or brought to the foreground);
 //   - when a message loop has nothing to do (no scripted action, no clock
 //     event due), "idle" is written and the wait blocks on the message
-//     queue's descriptor and on standard input; a wait with a deadline (a
-//     caller of the window search still to be heard) watches them as well,
-//     until the deadline, without writing "idle";
+//     queue's descriptor and on standard input; a wait until a deadline
+//     watches them as well without writing "idle", and on the virtual clock
+//     only when the deadline is that of a caller of the window search still
+//     to be heard (other processes take real time; a device event is simply
+//     reached by the clock's jump);
 //   - each line of standard input is handed to the command handler on the
 //     message loop's thread; the end of standard input posts the quit message.
 #pragma once
