@@ -86,6 +86,7 @@ class SocketAddress {
   int folder_ = -1;
   bool valid_ = false;
 };
+
 // The processes whose sockets are in the directory, in the order of their ids.
 std::vector<pid_t> PeersIn(const std::string& sessionDirectory);
 
