@@ -146,21 +146,6 @@ TEST_F(MutexTest, SessionDirectoryThatIsALinkIsRefused) {
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }
 
-TEST_F(MutexTest, WithoutRuntimeDirectoryTheUsersDirectoryInTmpServes) {
-  unsetenv("XDG_RUNTIME_DIR");
-  const std::string name = "Fallback-" + std::to_string(getpid());
-  Creation created = Create(name.c_str());
-  EXPECT_EQ(created.error, ERROR_SUCCESS);
-  const std::string dir = "/tmp/win32-session-" + std::to_string(geteuid());
-  struct stat st {};
-  ASSERT_EQ(lstat(dir.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISDIR(st.st_mode));
-  EXPECT_EQ(st.st_mode & 07777, 0700u);
-  EXPECT_EQ(st.st_uid, geteuid());
-  CloseHandle(created.handle);
-  std::filesystem::remove(dir + "/mutex-Fallback-" + std::to_string(getpid()));
-}
-
 // ---- Across processes ---------------------------------------------------------
 
 TEST_F(MutexTest, TenSimultaneousCreationsAcrossProcessesLeaveOneCreator) {

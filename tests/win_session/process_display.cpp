@@ -3,12 +3,16 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <utility>
 
 #include "platform/display/headless/headless_display.h"
 #include "platform/win/display_driver.h"
+#include "platform/win/user/remote_windows.h"
 
 namespace sessiontest {
 namespace {
@@ -47,15 +51,24 @@ class ProcessDisplay : public win::DisplayDriver {
   }
 
   win::WaitResult WaitForInput(devices::TimePoint deadline, int fd) override {
+    const bool forever = deadline == devices::TimePoint::max();
+    // Other processes run in real time, also when this one's devices run on
+    // the virtual clock: a caller of the window search still to be heard is
+    // given real time to speak, where a jump of the clock would cut it off.
+    const bool callerToHear = !forever && deadline == win::user::PeerRequestDeadline();
     if (inputEnded_ || display::headless::PendingActions() > 0 ||
-        deadline != devices::TimePoint::max()) {
+        (!forever && !callerToHear && devices::IsVirtualClock())) {
       return inner_.WaitForInput(deadline, fd);
     }
-    std::printf("idle\n");
-    std::fflush(stdout);
-    pollfd inputs[] = {{fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    while (poll(inputs, 2, -1) < 0 && errno == EINTR) {
+    if (forever) {
+      std::printf("idle\n");
+      std::fflush(stdout);
     }
+    pollfd inputs[] = {{fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    int ready;
+    while ((ready = poll(inputs, 2, PollTimeoutUntil(deadline))) < 0 && errno == EINTR) {
+    }
+    if (ready == 0 && devices::IsVirtualClock()) devices::SleepUntil(deadline);
     if (inputs[1].revents != 0) TakeCommands();
     return win::WaitResult::Woken;
   }
@@ -91,6 +104,12 @@ class ProcessDisplay : public win::DisplayDriver {
 };
 
 }  // namespace
+
+int PollTimeoutUntil(devices::TimePoint deadline) {
+  if (deadline == devices::TimePoint::max()) return -1;
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - devices::Now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+}
 
 void InstallProcessDisplay(CommandHandler onCommand) {
   display::headless::Install();

@@ -8,7 +8,11 @@
 //     "token <token>";
 //   - when a message loop has nothing to do (no scripted action, no clock
 //     event due), "idle" is written and the wait blocks on the message
-//     queue's descriptor and on standard input;
+//     queue's descriptor and on standard input; a wait until a deadline
+//     watches them as well without writing "idle", and on the virtual clock
+//     only when the deadline is that of a caller of the window search still
+//     to be heard (other processes take real time; a device event is simply
+//     reached by the clock's jump);
 //   - each line of standard input is handed to the command handler on the
 //     message loop's thread; the end of standard input posts the quit message.
 #pragma once
@@ -16,9 +20,15 @@
 #include <functional>
 #include <string>
 
+#include "platform/devices/clock.h"
+
 namespace sessiontest {
 
 using CommandHandler = std::function<void(const std::string& line)>;
+
+// The time-out for poll that ends at `deadline` on the monotonic clock: -1
+// (none) for TimePoint::max().
+int PollTimeoutUntil(devices::TimePoint deadline);
 
 void InstallProcessDisplay(CommandHandler onCommand);
 

@@ -1,11 +1,18 @@
 // The window search across processes: a helper process with a dialog stands
 // in for a running copy of a program.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
+
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "platform/devices/clock.h"
 #include "platform/win/kernel.h"
 #include "platform/win/user/remote_windows.h"
 #include "platform/win/user/remote_windows_protocol.h"
@@ -106,6 +113,21 @@ TEST_F(RemoteWindowsTest, SocketOfAKilledProcessIsSkippedAndRemoved) {
   EXPECT_EQ(FindRemoteWindow(nullptr, "Quillon"), nullptr);
   EXPECT_FALSE(std::filesystem::exists(socket));
   EXPECT_NE(FindRemoteWindow(nullptr, "Other"), nullptr);
+}
+
+TEST_F(RemoteWindowsTest, SessionDirectoryTooDeepForASocketAddressServesAlike) {
+  std::string deep = Runtime();
+  while (deep.size() < sizeof(sockaddr_un::sun_path)) {
+    deep += "/a-folder-of-a-deep-home";
+    ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+  }
+  setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+  auto peer = StartPeer("Quillon");
+  EXPECT_TRUE(std::filesystem::exists(peer::SocketPath(deep + "/win32-session", peer->Pid())));
+  HWND main = FindRemoteWindow(nullptr, "Quillon");
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(RemoteShowWindow(main, SW_RESTORE));
+  EXPECT_EQ(peer->ReadLine(), "show Quillon 9");
 }
 
 TEST_F(RemoteWindowsTest, ProcessAnswersCallersOfItsOwnUserOnly) {
@@ -227,6 +249,172 @@ TEST(RemoteWindowAnswer, CarriesAValueAndAtMostOneBufferOfText) {
   longest.push_back('x');
   EXPECT_FALSE(peer::DecodeAnswer(longest.data(), longest.size()));
   EXPECT_FALSE(peer::DecodeAnswer(packet.data(), 7)) << "a cut value";
+}
+
+// The answering side, served from this process: callers are raw sockets, so
+// that they can stay silent, send garbage or crowd in.
+class PeerServerTest : public SessionTest {
+ protected:
+  static HWND WINAPI FindStandIn(LPCSTR, LPCSTR title) {
+    return title != nullptr && std::strcmp(title, "Quillon") == 0 ? kWindow : nullptr;
+  }
+
+  void SetUp() override {
+    SessionTest::SetUp();
+    LocalWindowCalls calls{};
+    calls.findWindow = &FindStandIn;
+    ASSERT_TRUE(AnswerPeers(calls));
+  }
+
+  void TearDown() override {
+    for (int fd : callers_) close(fd);
+    StopAnsweringPeers();
+    devices::UseMonotonicClock();
+    SessionTest::TearDown();
+  }
+
+  // A caller that has connected and sent nothing yet; -1 when the server's
+  // queue of connections is full.
+  int Connect() {
+    int fd = ConnectTo(peer::SocketPath(SessionDir(), getpid()));
+    if (fd >= 0) callers_.push_back(fd);
+    return fd;
+  }
+
+  static void Send(int caller, const std::vector<char>& packet) {
+    ASSERT_EQ(send(caller, packet.data(), packet.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(packet.size()));
+  }
+
+  static std::vector<char> FindRequest() {
+    peer::Request find;
+    find.op = peer::Op::Find;
+    find.title = "Quillon";
+    return peer::Encode(find);
+  }
+
+  // What a caller sees of the server so far, without waiting.
+  enum class Seen { Nothing, Answer, Dropped };
+  static Seen WhatCallerSees(int caller, std::uint64_t* value = nullptr) {
+    char packet[64];
+    ssize_t got = recv(caller, packet, sizeof packet, MSG_DONTWAIT);
+    if (got < 0 && errno == EAGAIN) return Seen::Nothing;
+    if (got <= 0) return Seen::Dropped;
+    std::optional<peer::Answer> answer = peer::DecodeAnswer(packet, static_cast<std::size_t>(got));
+    if (!answer) return Seen::Dropped;
+    if (value != nullptr) *value = answer->value;
+    return Seen::Answer;
+  }
+
+  friend std::ostream& operator<<(std::ostream& out, Seen seen) {
+    const char* names[] = {"nothing", "an answer", "dropped"};
+    return out << names[static_cast<int>(seen)];
+  }
+
+  static inline const HWND kWindow = reinterpret_cast<HWND>(0x10000);
+  std::vector<int> callers_;
+};
+
+TEST_F(PeerServerTest, IdleCallersDoNotHoldBackARequest) {
+  std::vector<int> idle;
+  for (int i = 0; i < 16; ++i) idle.push_back(Connect());
+  int asking = Connect();
+  ASSERT_GE(asking, 0);
+  Send(asking, FindRequest());
+
+  ServePeerRequests();
+  std::uint64_t found = 0;
+  EXPECT_EQ(WhatCallerSees(asking, &found), Seen::Answer) << "answered in the same turn";
+  EXPECT_EQ(found, 0x10000u);
+  for (int caller : idle) {
+    ASSERT_GE(caller, 0);
+    EXPECT_EQ(WhatCallerSees(caller), Seen::Nothing) << "still waited for";
+  }
+
+  // A request that comes later from a caller that was idle is answered too.
+  Send(idle.back(), FindRequest());
+  ServePeerRequests();
+  EXPECT_EQ(WhatCallerSees(idle.back()), Seen::Answer);
+  EXPECT_EQ(WhatCallerSees(idle.front()), Seen::Nothing);
+}
+
+TEST_F(PeerServerTest, SilentCallerIsLetGoWhenItsOwnWaitForTheAnswerWouldEnd) {
+  const devices::TimePoint start{std::chrono::hours(1)};
+  devices::UseVirtualClock(start);
+  EXPECT_EQ(PeerRequestDeadline(), devices::TimePoint::max()) << "no caller, no deadline";
+  int silent = Connect();
+  ASSERT_GE(silent, 0);
+  ServePeerRequests();
+  const devices::TimePoint limit = start + peer::kAnswerLimit;
+  EXPECT_EQ(PeerRequestDeadline(), limit);
+
+  devices::SleepUntil(limit - std::chrono::milliseconds(1));
+  ServePeerRequests();
+  EXPECT_EQ(WhatCallerSees(silent), Seen::Nothing);
+  devices::SleepUntil(limit);
+  ServePeerRequests();
+  EXPECT_EQ(WhatCallerSees(silent), Seen::Dropped);
+  EXPECT_EQ(PeerRequestDeadline(), devices::TimePoint::max());
+}
+
+TEST_F(PeerServerTest, CallersThatSendGarbageAreDroppedUnanswered) {
+  std::vector<char> good = FindRequest();
+  struct Case {
+    const char* what;
+    std::vector<char> packet;
+  };
+  const Case cases[] = {
+      {"unknown op", {'\x7f', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"cut header", std::vector<char>(good.begin(), good.begin() + 5)},
+      {"trailing bytes", [&] {
+         std::vector<char> p = good;
+         p.push_back('x');
+         return p;
+       }()},
+      {"larger than any request", std::vector<char>(peer::kMaxRequest + 1, 'x')},
+      {"empty", {}},
+  };
+  std::vector<int> senders;
+  for (const Case& c : cases) {
+    senders.push_back(Connect());
+    ASSERT_GE(senders.back(), 0) << c.what;
+    Send(senders.back(), c.packet);
+  }
+  int hungUp = Connect();
+  ASSERT_GE(hungUp, 0);
+  shutdown(hungUp, SHUT_WR);
+  int asking = Connect();
+  ASSERT_GE(asking, 0);
+  Send(asking, good);
+
+  ServePeerRequests();
+  for (std::size_t i = 0; i < senders.size(); ++i) {
+    EXPECT_EQ(WhatCallerSees(senders[i]), Seen::Dropped) << cases[i].what;
+  }
+  EXPECT_EQ(WhatCallerSees(hungUp), Seen::Dropped);
+  EXPECT_EQ(WhatCallerSees(asking), Seen::Answer);
+}
+
+TEST_F(PeerServerTest, CallersBeyondTheBoundPushOutTheOldestSilentOnes) {
+  // Connected a few at a time: the queue of connections not yet taken is short.
+  std::vector<int> idle;
+  for (int batch = 0; batch < 6; ++batch) {
+    for (int i = 0; i < 8; ++i) {
+      idle.push_back(Connect());
+      ASSERT_GE(idle.back(), 0);
+    }
+    ServePeerRequests();
+  }
+  int asking = Connect();
+  ASSERT_GE(asking, 0);
+  Send(asking, FindRequest());
+  ServePeerRequests();
+  EXPECT_EQ(WhatCallerSees(asking), Seen::Answer);
+
+  // 48 silent callers and one that asked: the 16 that came first made room.
+  for (std::size_t i = 0; i < idle.size(); ++i) {
+    EXPECT_EQ(WhatCallerSees(idle[i]), i < 16 ? Seen::Dropped : Seen::Nothing) << i;
+  }
 }
 
 // A test tool's view of another process's dialog: the winuser.h calls on the

@@ -8,12 +8,16 @@
 #include <sys/wait.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,11 +148,30 @@ class HelperProcess {
   std::vector<std::string> seen_;
 };
 
-// Points XDG_RUNTIME_DIR at a fresh directory of the test's own.
+// A caller of the window search that has connected to the socket at `path`
+// and sent nothing yet; -1 when it cannot connect.
+inline int ConnectTo(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return -1;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    fd = -1;
+  }
+  return fd;
+}
+
+// Points XDG_RUNTIME_DIR at a fresh directory of the test's own; HOME and
+// XDG_CACHE_HOME, which a test may change, are put back afterwards.
 class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) oldRuntime_ = old;
+    for (const char* name : kRestored) {
+      const char* value = std::getenv(name);
+      saved_.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
     char pattern[] = "/tmp/win-session-test.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     runtime_ = pattern;
@@ -156,10 +179,12 @@ class SessionTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (oldRuntime_.empty()) {
-      unsetenv("XDG_RUNTIME_DIR");
-    } else {
-      setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
+    for (std::size_t i = 0; i < saved_.size(); ++i) {
+      if (saved_[i]) {
+        setenv(kRestored[i], saved_[i]->c_str(), 1);
+      } else {
+        unsetenv(kRestored[i]);
+      }
     }
     std::error_code ignored;
     std::filesystem::remove_all(runtime_, ignored);
@@ -169,6 +194,7 @@ class SessionTest : public ::testing::Test {
   std::string SessionDir() const { return runtime_ + "/win32-session"; }
 
  private:
+  static constexpr const char* kRestored[] = {"XDG_RUNTIME_DIR", "HOME", "XDG_CACHE_HOME"};
   std::string runtime_;
-  std::string oldRuntime_;
+  std::vector<std::optional<std::string>> saved_;
 };

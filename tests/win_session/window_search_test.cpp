@@ -3,9 +3,12 @@
 // the calls on their handles reach them, and a process answers from its first
 // top-level window on, from inside its message loop's wait.
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/devices/clock.h"
 #include "platform/devices/device_source.h"
 #include "platform/devices/empty_source.h"
 #include "platform/win/display_driver.h"
@@ -37,6 +41,8 @@ class WindowSearchTest : public SessionTest {
   }
 
   void TearDown() override {
+    win::SetDisplayDriver(nullptr);
+    devices::UseMonotonicClock();
     while (HWND hwnd = win::user::FindLocalWindow(nullptr, nullptr)) DestroyWindow(hwnd);
     // The next test has a session of its own, where this process answers anew.
     win::user::StopAnsweringPeers();
@@ -190,16 +196,82 @@ TEST_F(WindowSearchTest, TheWaitWatchesDeviceNoticesAndWindowRequestsAlike) {
   ASSERT_NE(own, nullptr);
   auto asker = StartOwner("");
   // Asked only once the wait has begun, so that the request must wake it.
-  display.whileWaiting = [&] { asker->Send("find Asked"); };
+  display.whileWaiting = [&] {
+    asker->Send("find Asked");
+    display.whileWaiting = nullptr;
+  };
   display.patienceMs = 10000;
   wait();
+  // The caller may have been taken before its request came: the loop's next
+  // waits see that too.
+  for (int more = 0; more < 3 && win::user::PeerRequestDeadline() != devices::TimePoint::max();
+       ++more) {
+    wait();
+  }
   EXPECT_TRUE(asker->ReadUntil("found Asked")) << "answered after the wait";
 
   win::SetDisplayDriver(nullptr);
   devices::InstallSource(std::make_unique<devices::EmptySource>());
   close(notices[0]);
   close(notices[1]);
-  EXPECT_EQ(display.readable, (std::vector<bool>{true, false, true}));
+  ASSERT_GE(display.readable.size(), 3u);
+  EXPECT_EQ(std::vector<bool>(display.readable.begin(), display.readable.begin() + 3),
+            (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(std::count(display.readable.begin(), display.readable.end(), false), 1);
+}
+
+TEST_F(WindowSearchTest, ACallerStillToBeHeardEndsTheWaitByItsTimeLimitOnly) {
+  // Records the deadline of each wait and, for a wait that has one, whether
+  // the caller was still connected then; it sleeps until the deadline.
+  class DeadlineDisplay : public win::DisplayDriver {
+   public:
+    int caller = -1;
+    std::vector<devices::TimePoint> deadlines;
+    std::vector<bool> callerConnected;
+    void WindowCreated(HWND) override {}
+    void WindowDestroyed(HWND) override {}
+    void WindowChanged(HWND, win::WindowChange) override {}
+    void MessageBoxShown(HWND, const win::MessageBoxInfo&) override {}
+    void Painted(HWND, const win::PaintRecord&) override {}
+    win::FontMetrics MeasureFont(const char*, int, int) override { return {6, 13}; }
+    win::WaitResult WaitForInput(devices::TimePoint deadline, int) override {
+      deadlines.push_back(deadline);
+      if (deadline == devices::TimePoint::max()) return win::WaitResult::NothingCanCome;
+      char byte;
+      callerConnected.push_back(recv(caller, &byte, 1, MSG_DONTWAIT) < 0 && errno == EAGAIN);
+      devices::SleepUntil(deadline);
+      return win::WaitResult::Woken;
+    }
+  };
+
+  const devices::TimePoint start{std::chrono::hours(1)};
+  devices::UseVirtualClock(start);
+  DeadlineDisplay display;
+  win::SetDisplayDriver(&display);
+  HWND own = CreateWindowExA(0, "Static", "Asked", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                             nullptr, nullptr);
+  ASSERT_NE(own, nullptr);
+  display.caller = ConnectTo(win::user::peer::SocketPath(SessionDir(), getpid()));
+  ASSERT_GE(display.caller, 0);
+
+  for (int turn = 0; turn < 2; ++turn) {
+    WaitMessage();
+    MSG quit;
+    while (PeekMessageA(&quit, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  const devices::TimePoint end = devices::Now();
+  char byte;
+  const ssize_t afterwards = recv(display.caller, &byte, 1, MSG_DONTWAIT);
+  close(display.caller);
+
+  EXPECT_EQ(display.deadlines,
+            (std::vector<devices::TimePoint>{start + win::user::peer::kAnswerLimit,
+                                             devices::TimePoint::max()}))
+      << "no deadline once the caller is gone";
+  EXPECT_EQ(display.callerConnected, std::vector<bool>{true});
+  EXPECT_EQ(end - start, std::chrono::milliseconds(2000));
+  EXPECT_EQ(afterwards, 0) << "let go, unanswered";
 }
 
 }  // namespace

@@ -8,10 +8,24 @@
 
 namespace win::kernel {
 
-// $XDG_RUNTIME_DIR/win32-session, or /tmp/win32-session-<uid> when
-// XDG_RUNTIME_DIR is unset or not an absolute path. Created with mode 0700 when
-// missing; an existing one must be a directory of this user (not a link), and
-// is narrowed to 0700. Nothing when it cannot be made so.
+// $XDG_RUNTIME_DIR/win32-session when XDG_RUNTIME_DIR is fit for it: an
+// absolute path to a directory of this user that no one else may write to.
+// Otherwise, as desktop programs do without a runtime directory, a folder in
+// the user's own cache folder ($XDG_CACHE_HOME, or ~/.cache), never one in a
+// place that another user could take first. The folder is created with mode
+// 0700 when missing; an existing one must be a directory of this user (not a
+// link) and is narrowed to 0700. Nothing when no such folder can be had.
+// Each new reason not to use the runtime directory, or to use none, is said
+// once on standard error.
 std::optional<std::string> SessionDirectory();
+
+// The choice that SessionDirectory makes, without saying anything: the
+// folder (nothing when none is safe) and, when it is not the runtime
+// directory's, why, in words for the user.
+struct SessionDirectoryChoice {
+  std::optional<std::string> path;
+  std::string warning;
+};
+SessionDirectoryChoice ChooseSessionDirectory();
 
 }  // namespace win::kernel

@@ -171,7 +171,10 @@ BOOL WINAPI WaitMessage() {
   TakeOutsideInput();
   devices::RunDue();
   if (QueueHasWork()) return TRUE;
-  win::WaitResult result = win::CurrentDisplayDriver().WaitForInput(devices::NextDue(), InputFd());
+  // A caller of the window search who has connected but not yet sent is let
+  // go after a while, so the wait ends by then too.
+  devices::TimePoint deadline = std::min(devices::NextDue(), PeerRequestDeadline());
+  win::WaitResult result = win::CurrentDisplayDriver().WaitForInput(deadline, InputFd());
   devices::RunDue();
   TakeOutsideInput();
   if (result == win::WaitResult::NothingCanCome && !QueueHasWork()) {

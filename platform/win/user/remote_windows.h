@@ -9,6 +9,7 @@
 // loop serves them, for callers of its own user only. Internal to platform/win.
 #pragma once
 
+#include "platform/devices/clock.h"
 #include "platform/win/windef.h"
 
 namespace win::user {
@@ -90,11 +91,17 @@ struct LocalWindowCalls {
 bool AnswerPeers(const LocalWindowCalls& calls);
 void StopAnsweringPeers();
 
-// The descriptor that becomes readable when requests wait (-1 when not
-// answering), for the message loop's wait; and the call that answers every
-// waiting request, on the calling thread. Each request is given at most half a
-// second to arrive once its caller is accepted.
+// What the message loop's wait needs: the descriptor that becomes readable
+// when a caller connects or a request comes in (-1 when not answering); the
+// time by which the wait must end so that a caller who stays silent is let go
+// (TimePoint::max() while none is connected, so that an idle loop is never
+// woken for it); and the call that answers, on the calling thread, every
+// request that has come whole. Nothing waits on a caller: one who is slow to
+// send is kept for later, up to the time its own wait for the answer would
+// end; one who sends what is not a request is let go unanswered; when too many
+// are connected, the one who has waited longest is let go to make room.
 int PeerRequestFd();
+devices::TimePoint PeerRequestDeadline();
 void ServePeerRequests();
 
 }  // namespace win::user

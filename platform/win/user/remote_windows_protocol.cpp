@@ -1,6 +1,7 @@
 #include "platform/win/user/remote_windows_protocol.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -12,9 +13,6 @@
 namespace win::user::peer {
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto kAnswerLimit = 2000ms;
 constexpr char kSocketPrefix[] = "windows-";
 
 // Fixed part of a request: op, which of the two texts are given, window, argument.
@@ -34,6 +32,13 @@ std::optional<std::string> TakeText(const char* data, std::size_t size, std::siz
   std::string text(data + at, end);
   at = static_cast<std::size_t>(end - data) + 1;
   return text;
+}
+
+// Copies `path` into the address; false when it does not fit.
+bool Fill(sockaddr_un& address, const std::string& path) {
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
 }
 
 }  // namespace
@@ -105,12 +110,22 @@ std::string SocketPath(const std::string& sessionDirectory, pid_t pid) {
   return sessionDirectory + "/" + kSocketPrefix + std::to_string(pid);
 }
 
-bool SocketAddress(const std::string& path, sockaddr_un* address) {
-  *address = sockaddr_un{};
-  address->sun_family = AF_UNIX;
-  if (path.size() >= sizeof address->sun_path) return false;
-  std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
-  return true;
+SocketAddress::SocketAddress(const std::string& path) {
+  address_.sun_family = AF_UNIX;
+  if (Fill(address_, path)) {
+    valid_ = true;
+    return;
+  }
+  std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos) return;
+  folder_ = open(slash == 0 ? "/" : path.substr(0, slash).c_str(),
+                 O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) return;
+  valid_ = Fill(address_, "/proc/self/fd/" + std::to_string(folder_) + path.substr(slash));
+}
+
+SocketAddress::~SocketAddress() {
+  if (folder_ >= 0) close(folder_);
 }
 
 std::vector<pid_t> PeersIn(const std::string& sessionDirectory) {
@@ -152,8 +167,8 @@ long ReceiveBefore(int fd, void* buffer, std::size_t size,
 
 std::optional<Answer> Exchange(const std::string& socketPath, const Request& request) {
   const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
-  sockaddr_un address;
-  if (!SocketAddress(socketPath, &address)) return std::nullopt;
+  SocketAddress address(socketPath);
+  if (!address.Valid()) return std::nullopt;
   int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return std::nullopt;
   std::optional<Answer> answer;
@@ -165,7 +180,7 @@ std::optional<Answer> Exchange(const std::string& socketPath, const Request& req
   std::vector<char> received(sizeof Answer::value + kMaxAnswerText);
   // A Unix socket connects at once or not at all (EAGAIN when its queue is
   // full), so only the answer is waited for.
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+  if (connect(fd, address.Get(), address.Size()) == 0 &&
       send(fd, packet.data(), packet.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(packet.size())) {
     long size = ReceiveBefore(fd, received.data(), received.size(), deadline);
     if (size >= 0) answer = DecodeAnswer(received.data(), static_cast<std::size_t>(size));

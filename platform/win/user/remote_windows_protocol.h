@@ -65,9 +65,33 @@ std::optional<Request> Decode(const char* data, std::size_t size);
 std::vector<char> EncodeAnswer(const Answer& answer);
 std::optional<Answer> DecodeAnswer(const char* data, std::size_t size);
 
+// How long a caller waits for its answer, from before it connects.
+constexpr std::chrono::milliseconds kAnswerLimit{2000};
+
 std::string SocketPath(const std::string& sessionDirectory, pid_t pid);
-// False when the path is too long for a socket address.
-bool SocketAddress(const std::string& path, sockaddr_un* address);
+
+// The address of the socket at `path`, for bind and connect. A path too long
+// for a socket address (a deep home folder) is reached through a descriptor of
+// its folder, as /proc/self/fd/<n>/<name>; the descriptor stays open as long
+// as the object lives.
+class SocketAddress {
+ public:
+  explicit SocketAddress(const std::string& path);
+  ~SocketAddress();
+  SocketAddress(const SocketAddress&) = delete;
+  SocketAddress& operator=(const SocketAddress&) = delete;
+
+  // False when the folder cannot be opened or the name alone is too long.
+  bool Valid() const { return valid_; }
+  const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&address_); }
+  socklen_t Size() const { return sizeof address_; }
+
+ private:
+  sockaddr_un address_{};
+  int folder_ = -1;
+  bool valid_ = false;
+};
+
 // The processes whose sockets are in the directory, in the order of their ids.
 std::vector<pid_t> PeersIn(const std::string& sessionDirectory);
 

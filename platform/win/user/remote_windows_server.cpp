@@ -1,12 +1,16 @@
 // The answering side of the window search: this process's socket, and the
-// answers given on the thread of the message loop that serves it.
+// answers given on the thread of the message loop that serves it. That thread
+// is the window's own, so it never waits on a caller: a request is read only
+// once it has come whole, from the loop's one wait.
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win/kernel/session_directory.h"
@@ -17,27 +21,73 @@
 namespace win::user {
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto kRequestLimit = 500ms;
-// Callers served in one turn of the loop, so that a flood of them cannot
-// hold the loop's other work back for long.
-constexpr int kCallersPerTurn = 16;
+// A caller sends its request as soon as it has connected, and gives up on the
+// answer after this long; keeping it longer would serve no one.
+constexpr auto kSilenceLimit = peer::kAnswerLimit;
+// Callers connected at once. When more come, the one who has waited longest
+// is let go: a real caller sends at once, so turning newcomers away instead
+// would let a few idle connections keep every real request out.
+constexpr std::size_t kMaxCallers = 32;
+// Connections taken in one turn of the loop, so that a flood of them cannot
+// keep the loop from its other work.
+constexpr int kAcceptsPerTurn = 2 * static_cast<int>(kMaxCallers);
 constexpr int kBacklog = 16;
 
+struct Caller {
+  int fd;
+  devices::TimePoint deadline;
+};
+
 struct Server {
-  int fd = -1;
+  int fd = -1;     // the listening socket
+  int watch = -1;  // readable when the listening socket or any caller is
   std::string path;
   pid_t owner = 0;  // a child made by fork inherits the socket but does not own its name
   LocalWindowCalls calls{};
+  std::deque<Caller> callers;  // in the order they came
 
   ~Server() { Close(); }
 
   void Close() {
+    // Closing is enough to leave the watch: a child made by fork shares it
+    // with its parent and must not change it.
+    for (const Caller& caller : callers) close(caller.fd);
+    callers.clear();
+    if (watch >= 0) close(watch);
+    watch = -1;
     if (fd < 0) return;
     close(fd);
     if (owner == getpid()) unlink(path.c_str());
     fd = -1;
+  }
+
+  bool Watch(int connection) {
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = connection;
+    return epoll_ctl(watch, EPOLL_CTL_ADD, connection, &event) == 0;
+  }
+
+  // Out of the watch before it is closed: a child made by fork may still hold
+  // the same connection, which would keep it watched.
+  void Unwatch(int connection) { epoll_ctl(watch, EPOLL_CTL_DEL, connection, nullptr); }
+
+  void LetGo(int connection) {
+    Unwatch(connection);
+    close(connection);
+  }
+
+  // Keeps a caller whose request has not come yet.
+  void Keep(int connection, devices::TimePoint deadline) {
+    if (callers.size() >= kMaxCallers) {
+      LetGo(callers.front().fd);
+      callers.pop_front();
+    }
+    if (!Watch(connection)) {
+      close(connection);
+      return;
+    }
+    callers.push_back({connection, deadline});
   }
 };
 
@@ -126,23 +176,74 @@ peer::Answer Answer(const peer::Request& request, const LocalWindowCalls& calls)
   return answer;
 }
 
-void Serve(int connection) {
+enum class Reading { Pending, Complete, Refused };
+
+// The caller's request once it has come whole (a request is one packet);
+// Refused when the caller hung up or sent what is no request.
+Reading Read(int connection, peer::Request* request) {
+  char packet[peer::kMaxRequest];
+  ssize_t size = recv(connection, packet, sizeof packet, MSG_TRUNC | MSG_DONTWAIT);
+  if (size < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+    return Reading::Pending;
+  }
+  if (size <= 0 || static_cast<std::size_t>(size) > sizeof packet) return Reading::Refused;
+  std::optional<peer::Request> decoded = peer::Decode(packet, static_cast<std::size_t>(size));
+  if (!decoded) return Reading::Refused;
+  *request = std::move(*decoded);
+  return Reading::Complete;
+}
+
+bool OfThisUser(int connection) {
   ucred caller{};
   socklen_t length = sizeof caller;
-  if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &caller, &length) != 0 ||
-      !peer::MayAsk(caller)) {
-    return;
+  return getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &caller, &length) == 0 &&
+         peer::MayAsk(caller);
+}
+
+struct Asked {
+  int fd;
+  peer::Request request;
+};
+
+// Takes the requests that have come whole off the callers kept so far, and
+// lets go those who refused or stayed silent too long.
+void CollectFromCallers(Server& server, devices::TimePoint now, std::vector<Asked>& asked) {
+  for (auto it = server.callers.begin(); it != server.callers.end();) {
+    peer::Request request;
+    Reading reading = Read(it->fd, &request);
+    if (reading == Reading::Pending && now < it->deadline) {
+      ++it;
+      continue;
+    }
+    if (reading == Reading::Complete) {
+      server.Unwatch(it->fd);
+      asked.push_back({it->fd, std::move(request)});
+    } else {
+      server.LetGo(it->fd);
+    }
+    it = server.callers.erase(it);
   }
-  char packet[peer::kMaxRequest];
-  long size = peer::ReceiveBefore(connection, packet, sizeof packet,
-                                  std::chrono::steady_clock::now() + kRequestLimit);
-  if (size < 0 || static_cast<std::size_t>(size) > sizeof packet) return;
-  std::optional<peer::Request> request = peer::Decode(packet, static_cast<std::size_t>(size));
-  if (!request) return;
-  // A copy: answering runs window procedures, which may change the calls.
-  const LocalWindowCalls calls = TheServer().calls;
-  std::vector<char> answer = peer::EncodeAnswer(Answer(*request, calls));
-  send(connection, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+// Takes the callers who have connected since; most have sent their request
+// already.
+void AcceptCallers(Server& server, devices::TimePoint now, std::vector<Asked>& asked) {
+  for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
+    int connection = accept4(server.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (connection < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;
+    }
+    peer::Request request;
+    Reading reading = OfThisUser(connection) ? Read(connection, &request) : Reading::Refused;
+    if (reading == Reading::Complete) {
+      asked.push_back({connection, std::move(request)});
+    } else if (reading == Reading::Pending) {
+      server.Keep(connection, now + kSilenceLimit);
+    } else {
+      close(connection);
+    }
+  }
 }
 
 }  // namespace
@@ -156,24 +257,30 @@ bool AnswerPeers(const LocalWindowCalls& calls) {
   std::optional<std::string> dir = kernel::SessionDirectory();
   if (!dir) return false;
   std::string path = peer::SocketPath(*dir, getpid());
-  sockaddr_un address;
-  if (!peer::SocketAddress(path, &address)) return false;
+  peer::SocketAddress address(path);
+  if (!address.Valid()) return false;
 
   int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  auto bindAddress = [&] {
-    return bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  };
+  auto bindAddress = [&] { return bind(fd, address.Get(), address.Size()) == 0; };
   // The name carries this process's id, so whatever holds it was left by a
   // process that has ended.
   bool bound = bindAddress() || (errno == EADDRINUSE && unlink(path.c_str()) == 0 && bindAddress());
-  if (!bound || listen(fd, kBacklog) != 0) {
+  int watch = bound ? epoll_create1(EPOLL_CLOEXEC) : -1;
+  if (!bound || listen(fd, kBacklog) != 0 || watch < 0) {
+    if (bound) unlink(path.c_str());
+    if (watch >= 0) close(watch);
     close(fd);
     return false;
   }
   server.fd = fd;
+  server.watch = watch;
   server.path = path;
   server.owner = getpid();
+  if (!server.Watch(fd)) {
+    server.Close();
+    return false;
+  }
   return true;
 }
 
@@ -181,20 +288,33 @@ void StopAnsweringPeers() { TheServer().Close(); }
 
 int PeerRequestFd() {
   const Server& server = TheServer();
-  return server.owner == getpid() ? server.fd : -1;
+  return server.owner == getpid() ? server.watch : -1;
+}
+
+devices::TimePoint PeerRequestDeadline() {
+  const Server& server = TheServer();
+  if (server.owner != getpid() || server.callers.empty()) return devices::TimePoint::max();
+  return server.callers.front().deadline;
 }
 
 void ServePeerRequests() {
-  for (int served = 0; served < kCallersPerTurn; ++served) {
-    int listening = PeerRequestFd();
-    if (listening < 0) return;
-    int connection = accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (connection < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      return;
-    }
-    Serve(connection);
-    close(connection);
+  if (PeerRequestFd() < 0) return;
+  Server& server = TheServer();
+  const devices::TimePoint now = devices::Now();
+  std::vector<Asked> asked;
+  CollectFromCallers(server, now, asked);
+  AcceptCallers(server, now, asked);
+  // Every request taken is answered, even when a window procedure run by an
+  // answer stops the answering or serves callers again from a loop of its own:
+  // these callers are no longer in the server's hands.
+  for (const Asked& request : asked) {
+    // A copy: answering runs window procedures, which may change the calls.
+    const LocalWindowCalls calls = TheServer().calls;
+    std::vector<char> answer = peer::EncodeAnswer(Answer(request.request, calls));
+    // One packet to a caller that waits for it and has sent nothing else: a
+    // socket too full to take it means a caller not worth waiting for.
+    send(request.fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    close(request.fd);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/win/user/remote_windows.h"
 #include "platform/win/user/user_state.h"
 #include "platform/win/winuser.h"
+#include "tests/win_session/process_display.h"
 #include "tests/win_session/helpers/dialog_peer.h"
 
 namespace {
@@ -80,8 +81,8 @@ int main(int argc, char** argv) {
 
   for (;;) {
     pollfd inputs[] = {{win::user::PeerRequestFd(), POLLIN, 0}, {0, POLLIN, 0}};
-    if (poll(inputs, 2, -1) < 0) continue;
-    if (inputs[0].revents & POLLIN) win::user::ServePeerRequests();
+    if (poll(inputs, 2, sessiontest::PollTimeoutUntil(win::user::PeerRequestDeadline())) < 0) continue;
+    win::user::ServePeerRequests();
     char chunk[64];
     if ((inputs[1].revents & (POLLIN | POLLHUP)) && read(0, chunk, sizeof chunk) <= 0) break;
   }

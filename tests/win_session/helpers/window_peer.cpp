@@ -13,6 +13,7 @@
 
 #include "platform/win/user/remote_windows.h"
 #include "platform/win/winuser.h"
+#include "tests/win_session/process_display.h"
 
 namespace {
 
@@ -83,8 +84,8 @@ int main(int argc, char** argv) {
   std::string input;
   for (;;) {
     pollfd inputs[] = {{win::user::PeerRequestFd(), POLLIN, 0}, {0, POLLIN, 0}};
-    if (poll(inputs, 2, -1) < 0) continue;
-    if (inputs[0].revents & POLLIN) win::user::ServePeerRequests();
+    if (poll(inputs, 2, sessiontest::PollTimeoutUntil(win::user::PeerRequestDeadline())) < 0) continue;
+    win::user::ServePeerRequests();
     if (inputs[1].revents & (POLLIN | POLLHUP)) {
       char chunk[64];
       ssize_t got = read(0, chunk, sizeof chunk);
