@@ -25,14 +25,18 @@ const int kMaxElementStarts = 1024;
 
 // The file beside the executable: everything of the module path from its last
 // "/" on is replaced by the file name. A path whose only "/" is its first
-// character keeps everything and gets the file name appended.
-CString DeviceListPath() {
+// character keeps everything and gets the file name appended. A module path
+// that does not fit the buffer comes back cut, and a cut path may name
+// another folder: then there is no path, as if there were no list.
+bool DeviceListPath(CString* path) {
   char modulePath[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, modulePath, MAX_PATH);
-  CString path(modulePath);
-  int lastSeparator = path.ReverseFind('/');
-  if (lastSeparator > 0) path = path.Left(lastSeparator);
-  return path + kDeviceListFileName;
+  DWORD length = GetModuleFileNameA(nullptr, modulePath, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  *path = modulePath;
+  int lastSeparator = path->ReverseFind('/');
+  if (lastSeparator > 0) *path = path->Left(lastSeparator);
+  *path += kDeviceListFileName;
+  return true;
 }
 
 // Every element start that the parser may descend into is a "<" that does not
@@ -79,8 +83,9 @@ CString EntryFromElementName(const CString& name) { return name.Left(8) + "&" + 
 DeviceList CQuillonDlg::ReadDeviceList() {
   DeviceList entries;
 
+  CString path;
   std::string text;
-  if (!ReadDeviceListText(DeviceListPath(), &text)) return entries;
+  if (!DeviceListPath(&path) || !ReadDeviceListText(path, &text)) return entries;
 
   // A file with an XML error is not refused: the walk takes whatever
   // elements the parser got before the error.
