@@ -132,10 +132,18 @@ TEST_F(DeviceListTest, DeepNestingIsRefusedBeforeItExhaustsTheStack) {
   EXPECT_TRUE(entries.empty());
 }
 
-TEST_F(DeviceListTest, AListOfManyEntriesIsStillRead) {
-  std::vector<std::string> names(500, "VID_1A2B_PID_3C4D");
+// Only nesting and size are bounded: however much markup a list holds
+// within them, it is read.
+TEST_F(DeviceListTest, LongListsAndLongCommentsAreRead) {
+  std::vector<std::string> names(1100, "VID_1A2B_PID_3C4D");
   file.Models(names);
-  EXPECT_EQ(Entries().size(), 500u);
+  EXPECT_EQ(Entries().size(), 1100u);
+
+  std::string retired;
+  for (int i = 0; i < 1100; ++i) retired += "<VID_0000_PID_0001/> ";
+  file.Write("<?xml version=\"1.0\"?>\n<!-- retired: " + retired +
+             "-->\n<PIDVID><HIDPIDVID><VID_1A2B_PID_3C4D/></HIDPIDVID></PIDVID>\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"VID_1A2B&PID_3C4D"});
 }
 
 // The program's path is read into a buffer of MAX_PATH bytes. A path that does

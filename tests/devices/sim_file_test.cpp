@@ -159,7 +159,17 @@ TEST_F(SimFileTest, AnotherProcessTakesAndLetsGoWithoutAReplug) {
   EXPECT_NE(source->Open(name, true, &error), nullptr);
 }
 
+// The parser would take a level of the stack for each level of nesting.
+std::string NestedDeep() {
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  return Devices({std::string(kKeyB) + deep});
+}
+
 TEST_F(SimFileTest, AFileThatCannotBeReadOrIsNotValidChangesNothing) {
+  Write(NestedDeep());
+  EXPECT_TRUE(devices::CreateSimSourceFromFile(Path())->Enumerate().empty()) << "nested deep";
+  std::filesystem::remove(Path());
   auto source = devices::CreateSimSourceFromFile(Path());
   EXPECT_TRUE(source->Enumerate().empty()) << "no file yet";
   Replace(Devices({kKeyB}));
@@ -178,6 +188,7 @@ TEST_F(SimFileTest, AFileThatCannotBeReadOrIsNotValidChangesNothing) {
       {"another root", [&] { Write("<Devices/>"); }},
       {"a number that is none", [&] { Write(Devices({R"(<Device vid="0x1a2z"/>)"})); }},
       {"a number out of range", [&] { Write(Devices({R"(<Device pid="0x10000"/>)"})); }},
+      {"nested deep", [&] { Write(NestedDeep()); }},
       {"removed", [&] { std::filesystem::remove(Path()); }},
       {"a folder in its place",
        [&] {

@@ -1,9 +1,5 @@
 #include "platform/devices/sim/sim_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,37 +8,15 @@
 #include <tinyxml.h>
 
 #include "platform/devices/hidraw/utf8_to_utf16.h"
+#include "platform/xml/bounded_xml.h"
 
 namespace devices {
 namespace {
 
-// A description is a few kilobytes; anything far larger is not one.
-constexpr off_t kMaxFileSize = 1 << 20;
-
-// The file's bytes. Only a regular file is read, and it is opened without
-// waiting, so that a pipe or a device put in its place cannot hold the caller.
-std::optional<std::string> ReadWhole(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat info;
-  std::optional<std::string> text;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxFileSize) {
-    text.emplace();
-    char chunk[4096];
-    while (text) {
-      ssize_t got = read(fd, chunk, sizeof chunk);
-      if (got < 0 && errno == EINTR) continue;
-      if (got == 0) break;
-      if (got < 0 || text->size() + static_cast<std::size_t>(got) > kMaxFileSize) {
-        text.reset();
-      } else {
-        text->append(chunk, static_cast<std::size_t>(got));
-      }
-    }
-  }
-  close(fd);
-  return text;
-}
+// A description is a few kilobytes, four levels deep; anything far larger or
+// deeper is not one. The nesting bounds the parser's stack.
+constexpr std::size_t kMaxFileSize = 1 << 20;
+constexpr int kMaxNesting = 64;
 
 // Reads attributes, noting the first one that is not valid.
 class Reader {
@@ -158,14 +132,23 @@ SimHolder HolderOf(const TiXmlElement& element) {
 }  // namespace
 
 std::optional<std::vector<SimFileDevice>> ReadSimFile(const std::string& path) {
+  std::optional<std::string> text = xml::ReadSmallFile(path, kMaxFileSize);
+  if (!text) {
+    std::fprintf(stderr, "simulated devices: %s: cannot read the file\n", path.c_str());
+    return std::nullopt;
+  }
+  return ReadSimText(*text, path);
+}
+
+std::optional<std::vector<SimFileDevice>> ReadSimText(const std::string& text, const std::string& path) {
   auto refuse = [&](const std::string& why) {
     std::fprintf(stderr, "simulated devices: %s: %s\n", path.c_str(), why.c_str());
     return std::nullopt;
   };
-  std::optional<std::string> text = ReadWhole(path);
-  if (!text) return refuse("cannot read the file");
   TiXmlDocument document;
-  document.Parse(text->c_str());
+  if (!xml::ParseWithinNesting(&document, text, kMaxNesting)) {
+    return refuse("elements nested deeper than " + std::to_string(kMaxNesting) + " levels");
+  }
   if (document.Error()) return refuse(document.ErrorDesc());
   const TiXmlElement* root = document.RootElement();
   if (root == nullptr || std::strcmp(root->Value(), "SimulatedDevices") != 0) {
