@@ -18,10 +18,22 @@ namespace {
 constexpr std::size_t kMaxFileSize = 1 << 20;
 constexpr int kMaxNesting = 64;
 
+// "line 12: Firmware delay=\"70000\"", how messages name an attribute.
+std::string AttributeAt(const TiXmlElement& element, const char* name) {
+  int line = element.Row();
+  for (const TiXmlAttribute* a = element.FirstAttribute(); a != nullptr; a = a->Next()) {
+    if (std::strcmp(a->Name(), name) == 0) line = a->Row();
+  }
+  const char* value = element.Attribute(name);
+  return "line " + std::to_string(line) + ": " + element.Value() + " " + name + "=\"" +
+         (value != nullptr ? value : "") + "\"";
+}
+
 // Reads attributes, noting the first one that is not valid.
 class Reader {
  public:
-  explicit Reader(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  explicit Reader(const std::string& path)
+      : path_(path), folder_(std::filesystem::path(path).parent_path()) {}
 
   const std::string& Problem() const { return problem_; }
 
@@ -51,11 +63,27 @@ class Reader {
 
  private:
   void Fail(const TiXmlElement& element, const char* name, const std::string& why) {
-    if (problem_.empty()) {
-      problem_ = std::string(element.Value()) + " " + name + "=\"" + element.Attribute(name) + "\" " + why;
-    }
+    if (problem_.empty()) problem_ = AttributeAt(element, name) + " " + why;
   }
 
+  // The firmware runs only with valid settings; without, the interface stays
+  // silent, and each setting that is not valid is named.
+  void CheckFirmware(const TiXmlElement& firmware, const SimInterface& i) {
+    if (!IsSimFirmwareRegistered(i.firmware)) {
+      Warn("line " + std::to_string(firmware.Row()) + ": no firmware named \"" + i.firmware + "\"");
+      return;
+    }
+    std::vector<std::string> invalid;
+    CreateSimFirmware(i.firmware, i.settings, &invalid);
+    for (const std::string& name : invalid) Warn(AttributeAt(firmware, name.c_str()) + " is not valid");
+  }
+
+  void Warn(const std::string& what) const {
+    std::fprintf(stderr, "simulated devices: %s: %s; the interface stays silent\n", path_.c_str(),
+                 what.c_str());
+  }
+
+  std::string path_;
   std::filesystem::path folder_;
   std::string problem_;
 };
@@ -99,10 +127,7 @@ SimInterface Reader::InterfaceOf(const TiXmlElement& element) {
   if (const TiXmlElement* firmware = element.FirstChildElement("Firmware")) {
     if (const char* name = firmware->Attribute("name")) i.firmware = name;
     i.settings = SettingsOf(*firmware);
-    if (!IsSimFirmwareRegistered(i.firmware)) {
-      std::fprintf(stderr, "simulated devices: no firmware named \"%s\"; the interface stays silent\n",
-                   i.firmware.c_str());
-    }
+    CheckFirmware(*firmware, i);
   }
   return i;
 }
@@ -155,7 +180,7 @@ std::optional<std::vector<SimFileDevice>> ReadSimText(const std::string& text, c
     return refuse("no SimulatedDevices element");
   }
 
-  Reader reader(std::filesystem::path(path).parent_path());
+  Reader reader(path);
   std::vector<SimFileDevice> devices;
   for (const TiXmlElement* d = root->FirstChildElement("Device"); d != nullptr;
        d = d->NextSiblingElement("Device")) {
