@@ -1,14 +1,13 @@
 // Reading the device list file. It is read afresh at every connection attempt
 // and every arrival notice, so that a changed file takes effect at the next.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <tinyxml.h>
-#include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "app/quillon_dlg.h"
 #include "platform/win/resources.h"
+#include "platform/xml/bounded_xml.h"
 
 CString g_strCurrentDevice;
 
@@ -16,58 +15,26 @@ namespace {
 
 const char kDeviceListFileName[] = "/VeskPIDVID.xml";
 
-// Limits that keep a damaged or hostile file from stalling or crashing the
-// tool: the parser takes time that grows with the square of an element's
-// attributes, and descends one level of the stack for each nested element.
-// A real list holds a few entries in well under a kilobyte.
-const off_t kMaxFileBytes = 64 * 1024;
-const int kMaxElementStarts = 1024;
+// A real list holds a few entries three levels deep in well under a kilobyte.
+// The size bounds the parser's time (which grows with the square of an
+// element's attributes), the nesting its stack.
+const std::size_t kMaxFileBytes = 64 * 1024;
+const int kMaxNesting = 64;
 
 // The file beside the executable: everything of the module path from its last
 // "/" on is replaced by the file name. A path whose only "/" is its first
-// character keeps everything and gets the file name appended.
-CString DeviceListPath() {
+// character keeps everything and gets the file name appended. A module path
+// that does not fit the buffer comes back cut, and a cut path may name
+// another folder: then there is no path, as if there were no list.
+bool DeviceListPath(CString* path) {
   char modulePath[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, modulePath, MAX_PATH);
-  CString path(modulePath);
-  int lastSeparator = path.ReverseFind('/');
-  if (lastSeparator > 0) path = path.Left(lastSeparator);
-  return path + kDeviceListFileName;
-}
-
-// Every element start that the parser may descend into is a "<" that does not
-// begin an end tag; counting them bounds the nesting depth from above.
-bool NestingIsBounded(const std::string& text) {
-  int starts = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '<' && (i + 1 == text.size() || text[i + 1] != '/') &&
-        ++starts > kMaxElementStarts) {
-      return false;
-    }
-  }
+  DWORD length = GetModuleFileNameA(nullptr, modulePath, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  *path = modulePath;
+  int lastSeparator = path->ReverseFind('/');
+  if (lastSeparator > 0) *path = path->Left(lastSeparator);
+  *path += kDeviceListFileName;
   return true;
-}
-
-// The file's text, or false when it is missing, not a plain file (a pipe or a
-// device would make the read wait or never end) or beyond the limits.
-bool ReadDeviceListText(const CString& path, std::string* text) {
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat status {};
-  bool usable =
-      fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kMaxFileBytes;
-  if (usable) {
-    text->resize(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < text->size()) {
-      ssize_t n = read(fd, text->data() + done, text->size() - done);
-      if (n <= 0) break;  // the file shrank meanwhile: take what is there
-      done += static_cast<std::size_t>(n);
-    }
-    text->resize(done);
-  }
-  close(fd);
-  return usable && NestingIsBounded(*text);
 }
 
 // Characters 0-7 of the element name, "&", then characters 9-16: the
@@ -76,16 +43,13 @@ CString EntryFromElementName(const CString& name) { return name.Left(8) + "&" + 
 
 }  // namespace
 
-DeviceList CQuillonDlg::ReadDeviceList() {
+DeviceList DeviceListFromText(const std::string& text) {
   DeviceList entries;
-
-  std::string text;
-  if (!ReadDeviceListText(DeviceListPath(), &text)) return entries;
 
   // A file with an XML error is not refused: the walk takes whatever
   // elements the parser got before the error.
   TiXmlDocument document;
-  document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  if (!xml::ParseWithinNesting(&document, text, kMaxNesting)) return entries;
 
   TiXmlHandle root(&document);
   TiXmlElement* entry = root.FirstChildElement("PIDVID")
@@ -96,4 +60,11 @@ DeviceList CQuillonDlg::ReadDeviceList() {
     entries.push_back(EntryFromElementName(entry->Value()));
   }
   return entries;
+}
+
+DeviceList CQuillonDlg::ReadDeviceList() {
+  CString path;
+  if (!DeviceListPath(&path)) return DeviceList();
+  std::optional<std::string> text = xml::ReadSmallFile(path.GetString(), kMaxFileBytes);
+  return text ? DeviceListFromText(*text) : DeviceList();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <list>
+#include <string>
 
 #include "platform/afx/cstring.h"
 
@@ -13,3 +14,8 @@ typedef std::list<CString> DeviceList;
 // matching arrival. Nothing clears it: after a removal it still names the
 // model that was connected.
 extern CString g_strCurrentDevice;
+
+// The entries of a device list file's text: the child elements of the first
+// "HIDPIDVID" in the first "PIDVID", in order. Empty for a text that nests
+// too deep to be parsed safely.
+DeviceList DeviceListFromText(const std::string& text);

@@ -11,11 +11,14 @@ const BYTE kReportId = 0x3F;
 const WORD kMaxPayloadPerReport = 62;
 const DWORD kOutputReportBufferSize = 256;
 
-// A device that keeps sending reports with nothing for us (another report id,
-// or no payload) could otherwise hold a read for ever, each such report
-// starting a fresh time-out. After this many of them the read ends as if the
-// next report had not come in time.
-const unsigned kMaxEmptyReportsPerRead = 64;
+// A report with nothing for us (another report id, or no payload) is dropped
+// and the next one awaited with a fresh time-out: one node carries every
+// report of its interface, so a reply may come behind any number of others.
+// A device that never stops sending them must not hold the read for ever,
+// though: the reports that bring nothing hold it at most this many read
+// time-outs past the start of the read or the last report that brought
+// payload. A reply within the time-out is always taken.
+const DWORD kEmptyReportTimeouts = 2;
 
 // Cancels the pending operation and waits until its cancellation has
 // completed, so that its buffer, OVERLAPPED and event are free again.
@@ -45,14 +48,27 @@ HidStatus FinishOverlapped(HidDevice* dev, BOOL started, OVERLAPPED* overlapped,
   }
 }
 
-// Waits for the next input report, into inputBuffer; `*length` receives its
-// length in bytes.
-HidStatus ReadReport(HidDevice* dev, DWORD* length) {
+// Waits at most `timeout` ms for the next input report, into inputBuffer;
+// `*length` receives its length in bytes.
+HidStatus ReadReport(HidDevice* dev, DWORD timeout, DWORD* length) {
   DWORD toRead = dev->wInputReportLength;
   if (toRead > sizeof dev->inputBuffer) toRead = sizeof dev->inputBuffer;
   *length = 0;
   BOOL started = ReadFile(dev->hDevice, dev->inputBuffer, toRead, length, &dev->ovRead);
-  return FinishOverlapped(dev, started, &dev->ovRead, dev->dwReadTimeout, length);
+  return FinishOverlapped(dev, started, &dev->ovRead, timeout, length);
+}
+
+// The wait for the next input report: the read time-out, cut to what is left
+// of the bound for reports that bring nothing, counted from `since`. FALSE
+// when nothing is left of it.
+BOOL NextReportTimeout(const HidDevice* dev, DWORD since, DWORD* timeout) {
+  *timeout = dev->dwReadTimeout;
+  if (*timeout == INFINITE) return TRUE;
+  unsigned long long bound = static_cast<unsigned long long>(*timeout) * kEmptyReportTimeouts;
+  DWORD spent = GetTickCount() - since;
+  if (spent > bound) return FALSE;
+  if (bound - spent < *timeout) *timeout = static_cast<DWORD>(bound - spent);
+  return TRUE;
 }
 
 }  // namespace
@@ -105,14 +121,16 @@ HidStatus HidDevice_Read(HidDevice* dev, BYTE* out, DWORD len, DWORD* got) {
     dev->wBufferedBytes = 0;
   }
 
-  unsigned emptyReports = 0;
+  DWORD since = GetTickCount();  // the start of the read, or the last report with payload
   while (remaining > 0 && status == HID_OK) {
     if (!dev->bOpened) {
       status = HID_ERR_NOT_OPEN;
       break;
     }
+    DWORD timeout = 0;
     DWORD length = 0;
-    HidStatus report = ReadReport(dev, &length);
+    HidStatus report = NextReportTimeout(dev, since, &timeout) ? ReadReport(dev, timeout, &length)
+                                                              : HID_ERR_TIMEOUT;
     if (report == HID_ERR_TIMEOUT) {
       if (received == 0) status = HID_ERR_TIMEOUT;
       break;
@@ -128,14 +146,9 @@ HidStatus HidDevice_Read(HidDevice* dev, BYTE* out, DWORD len, DWORD* got) {
       n = dev->inputBuffer[1];
       if (n > length - 2) n = length - 2;
     }
-    if (n == 0) {
-      if (++emptyReports >= kMaxEmptyReportsPerRead) {
-        if (received == 0) status = HID_ERR_TIMEOUT;
-        break;
-      }
-      continue;
-    }
+    if (n == 0) continue;
     received += n;
+    since = GetTickCount();
 
     BYTE* destination = out + (len - remaining);
     if (n > remaining) {

@@ -51,8 +51,9 @@ CaptureKeyFirmware::CaptureKeyFirmware(Settings settings)
 }
 
 std::unique_ptr<devices::SimFirmware> CaptureKeyFirmware::FromSettings(
-    const devices::SimFirmwareSettings& named) {
+    const devices::SimFirmwareSettings& named, std::vector<std::string>* invalid) {
   Settings settings;
+  bool allValid = true;
   for (const auto& [name, value] : named) {
     unsigned long number = 0;
     bool valid = true;
@@ -73,8 +74,12 @@ std::unique_ptr<devices::SimFirmware> CaptureKeyFirmware::FromSettings(
     } else {
       valid = false;
     }
-    if (!valid) return nullptr;
+    if (!valid) {
+      allValid = false;
+      if (invalid != nullptr) invalid->push_back(name);
+    }
   }
+  if (!allValid) return nullptr;
   return std::make_unique<CaptureKeyFirmware>(std::move(settings));
 }
 

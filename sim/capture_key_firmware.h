@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/devices/sim/sim_firmware.h"
@@ -50,8 +51,10 @@ class CaptureKeyFirmware final : public devices::SimFirmware {
 
   // From the description file's settings: variant ("two-step", "three-step"),
   // key (hexadecimal bytes), delay (milliseconds), other-variant ("silent",
-  // "zero"), reply-bytes. Null when a setting is not valid.
-  static std::unique_ptr<devices::SimFirmware> FromSettings(const devices::SimFirmwareSettings& settings);
+  // "zero"), reply-bytes. Null when a setting is not valid; the names of
+  // those that are not are added to `invalid`, if given.
+  static std::unique_ptr<devices::SimFirmware> FromSettings(const devices::SimFirmwareSettings& settings,
+                                                            std::vector<std::string>* invalid = nullptr);
 
   std::size_t FrameLength() const;
   const std::vector<Frame>& ReceivedFrames() const { return received_; }

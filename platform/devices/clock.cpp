@@ -1,8 +1,10 @@
 #include "platform/devices/clock.h"
 
+#include <algorithm>
 #include <map>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace devices {
 namespace {
@@ -71,8 +73,16 @@ TimePoint NextDue() {
 
 void RunDue() {
   ClockState& s = State();
-  while (!s.timers.empty() && s.timers.begin()->first.first <= Now()) {
-    auto node = s.timers.extract(s.timers.begin());
+  // Only the events due when the pass begins: an event that schedules itself
+  // again at once (or whose run took longer than its interval) waits for the
+  // next pass, so that a pass always ends.
+  const auto end = s.timers.upper_bound(std::make_pair(Now(), TimerId(-1)));
+  std::vector<std::pair<TimePoint, TimerId>> due;
+  for (auto it = s.timers.begin(); it != end; ++it) due.push_back(it->first);
+  for (const auto& key : due) {
+    auto it = s.timers.find(key);
+    if (it == s.timers.end()) continue;  // cancelled by an earlier event of this pass
+    auto node = s.timers.extract(it);
     node.mapped()();  // may schedule or cancel further events
   }
 }
@@ -85,7 +95,9 @@ bool SleepUntil(TimePoint deadline, const std::function<bool()>& wake,
     if (wake && wake()) return true;
     TimePoint now = Now();
     if (now >= deadline) return false;
-    TimePoint until = std::min(deadline, NextDue());
+    // An event left due by the pass runs in the next one, without moving the
+    // clock back.
+    TimePoint until = std::max(now, std::min(deadline, NextDue()));
     if (s.isVirtual) {
       s.virtualNow = until;
     } else if (realWait) {

@@ -40,7 +40,8 @@ void Cancel(TimerId id);
 // Earliest scheduled event, or TimePoint::max() when there is none.
 TimePoint NextDue();
 
-// Runs every event that is due now.
+// Runs the events that are due now, in time order. Events that they schedule
+// for now or earlier run in the next pass, not in this one.
 void RunDue();
 
 // Waits until `deadline`, running scheduled events as they fall due. With

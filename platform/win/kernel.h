@@ -86,6 +86,10 @@ void WINAPI SetLastError(DWORD errorCode);
 
 void WINAPI Sleep(DWORD milliseconds);
 
+// Milliseconds of the clock that every wait runs on; wraps around after
+// about 49.7 days, so callers measure spans by unsigned subtraction.
+DWORD WINAPI GetTickCount(void);
+
 typedef struct _OSVERSIONINFOA {
   DWORD dwOSVersionInfoSize;
   DWORD dwMajorVersion;

@@ -1,7 +1,11 @@
 // Reading the device list file beside the executable.
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <stdlib.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -128,10 +132,63 @@ TEST_F(DeviceListTest, DeepNestingIsRefusedBeforeItExhaustsTheStack) {
   EXPECT_TRUE(entries.empty());
 }
 
-TEST_F(DeviceListTest, AListOfManyEntriesIsStillRead) {
-  std::vector<std::string> names(500, "VID_1A2B_PID_3C4D");
+// Only nesting and size are bounded: however much markup a list holds
+// within them, it is read.
+TEST_F(DeviceListTest, LongListsAndLongCommentsAreRead) {
+  std::vector<std::string> names(1100, "VID_1A2B_PID_3C4D");
   file.Models(names);
-  EXPECT_EQ(Entries().size(), 500u);
+  EXPECT_EQ(Entries().size(), 1100u);
+
+  std::string retired;
+  for (int i = 0; i < 1100; ++i) retired += "<VID_0000_PID_0001/> ";
+  file.Write("<?xml version=\"1.0\"?>\n<!-- retired: " + retired +
+             "-->\n<PIDVID><HIDPIDVID><VID_1A2B_PID_3C4D/></HIDPIDVID></PIDVID>\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"VID_1A2B&PID_3C4D"});
+}
+
+// The program's path is read into a buffer of MAX_PATH bytes. A path that does
+// not fit comes back cut, inside a folder name here, which names the folder
+// above it: that folder's list must not be read, nor any other.
+TEST(DeviceListPathTest, AProgramPathTooLongForItsBufferFindsNoList) {
+  const std::string list = "<PIDVID><HIDPIDVID><VID_1A2B_PID_3C4D/></HIDPIDVID></PIDVID>";
+  const std::string above = "<PIDVID><HIDPIDVID><VID_0000_PID_0001/></HIDPIDVID></PIDVID>";
+  struct Case {
+    std::size_t pathLength;
+    std::vector<std::string> entries;
+  };
+  const Case cases[] = {
+      {MAX_PATH - 1, {"VID_1A2B&PID_3C4D"}},  // fits, with its terminator
+      {MAX_PATH, {}},
+      {272, {}},
+  };
+  for (const Case& c : cases) {
+    char pattern[] = "/tmp/quillon-long-path-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path base = pattern;
+    const std::filesystem::path parent = base / std::string(100, 'p');
+    const std::string programName = "reader";
+    const std::size_t folderName = c.pathLength - parent.string().size() - 2 - programName.size();
+    const std::filesystem::path folder = parent / std::string(folderName, 'f');
+    const std::filesystem::path program = folder / programName;
+    ASSERT_EQ(program.string().size(), c.pathLength);
+    std::filesystem::create_directories(folder);
+    std::ofstream(parent / "VeskPIDVID.xml") << above;
+    std::ofstream(folder / "VeskPIDVID.xml") << list;
+    std::filesystem::copy_file(DEVICE_LIST_READER, program);
+
+    std::vector<std::string> entries;
+    FILE* output = popen(("'" + program.string() + "'").c_str(), "r");
+    ASSERT_NE(output, nullptr);
+    char line[256];
+    while (std::fgets(line, sizeof line, output) != nullptr) {
+      std::string entry = line;
+      if (!entry.empty() && entry.back() == '\n') entry.pop_back();
+      entries.push_back(entry);
+    }
+    EXPECT_EQ(pclose(output), 0);
+    EXPECT_EQ(entries, c.entries) << c.pathLength << " bytes";
+    std::filesystem::remove_all(base);
+  }
 }
 
 }  // namespace

@@ -130,6 +130,16 @@ TEST(CaptureKeyFirmware, RejectsInvalidSettings) {
                                                  {{"colour", "red"}}}) {
     EXPECT_EQ(CaptureKeyFirmware::FromSettings(bad), nullptr) << bad.begin()->first;
   }
+  std::vector<std::string> invalid;
+  EXPECT_EQ(CaptureKeyFirmware::FromSettings({{"key", "zz"},
+                                              {"delay", "70000"},
+                                              {"reply-bytes", "15"},
+                                              {"variant", "four-step"},
+                                              {"other-variant", "zero"}},
+                                             &invalid),
+            nullptr);
+  EXPECT_EQ(invalid, (std::vector<std::string>{"delay", "key", "reply-bytes", "variant"}))
+      << "each one named, in the settings' order";
 }
 
 }  // namespace

@@ -53,4 +53,38 @@ TEST_F(VirtualClockTest, CancelledEventsNeverRunAndEventsMayScheduleOthers) {
   EXPECT_EQ(runs, 2);
 }
 
+// An event that schedules itself again for the present or the past, as a
+// device with a short interval does once a pass takes longer than that
+// interval: each pass runs it once and ends, and the clock never goes back.
+TEST_F(VirtualClockTest, APassEndsWhateverItsEventsSchedule) {
+  TimePoint start = devices::Now() + Millis(100);
+  devices::SleepUntil(start);
+  struct Again {
+    Millis ahead;
+    int runs = 0;
+    void Schedule() {
+      devices::Schedule(devices::Now() + ahead, [this] {
+        ++runs;
+        Schedule();
+      });
+    }
+  };
+  Again present{Millis(0)};
+  Again past{Millis(-50)};
+  present.Schedule();
+  past.Schedule();
+
+  devices::RunDue();
+  EXPECT_EQ(present.runs, 1);
+  EXPECT_EQ(past.runs, 1);
+  devices::RunDue();
+  EXPECT_EQ(present.runs, 2);
+  EXPECT_EQ(past.runs, 2);
+
+  // A wait runs them pass after pass at the same instant.
+  EXPECT_TRUE(devices::SleepUntil(start + Millis(10), [&] { return present.runs >= 5; }));
+  EXPECT_EQ(present.runs, 5);
+  EXPECT_EQ(devices::Now(), start);
+}
+
 }  // namespace

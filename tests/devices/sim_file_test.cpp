@@ -159,7 +159,17 @@ TEST_F(SimFileTest, AnotherProcessTakesAndLetsGoWithoutAReplug) {
   EXPECT_NE(source->Open(name, true, &error), nullptr);
 }
 
+// The parser would take a level of the stack for each level of nesting.
+std::string NestedDeep() {
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  return Devices({std::string(kKeyB) + deep});
+}
+
 TEST_F(SimFileTest, AFileThatCannotBeReadOrIsNotValidChangesNothing) {
+  Write(NestedDeep());
+  EXPECT_TRUE(devices::CreateSimSourceFromFile(Path())->Enumerate().empty()) << "nested deep";
+  std::filesystem::remove(Path());
   auto source = devices::CreateSimSourceFromFile(Path());
   EXPECT_TRUE(source->Enumerate().empty()) << "no file yet";
   Replace(Devices({kKeyB}));
@@ -178,6 +188,7 @@ TEST_F(SimFileTest, AFileThatCannotBeReadOrIsNotValidChangesNothing) {
       {"another root", [&] { Write("<Devices/>"); }},
       {"a number that is none", [&] { Write(Devices({R"(<Device vid="0x1a2z"/>)"})); }},
       {"a number out of range", [&] { Write(Devices({R"(<Device pid="0x10000"/>)"})); }},
+      {"nested deep", [&] { Write(NestedDeep()); }},
       {"removed", [&] { std::filesystem::remove(Path()); }},
       {"a folder in its place",
        [&] {
@@ -199,6 +210,38 @@ TEST_F(SimFileTest, AFileThatCannotBeReadOrIsNotValidChangesNothing) {
     Replace(Devices({kKeyB}));
     EXPECT_TRUE(source->TakeEvents().empty()) << c.what << ": the device stayed";
   }
+}
+
+// A firmware with settings that are not valid does not run: the interface
+// stays silent, and each such setting is named with its line.
+TEST_F(SimFileTest, FirmwareSettingsThatAreNotValidAreReported) {
+  Write(Devices({R"(<Device vid="0x1a2b" pid="0x3c4d">
+      <Interface number="1">
+        <Firmware name="capture-key" key="zz"
+                  delay="70000" reply-bytes="15"
+                  variant="four-step" other-variant="zero"/>
+      </Interface>
+      <Interface number="2"><Firmware name="capture-lock"/></Interface>
+    </Device>)"}));
+  testing::internal::CaptureStderr();
+  auto source = devices::CreateSimSourceFromFile(Path());
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string prefix = "simulated devices: " + Path() + ": ";
+  const std::string silent = "; the interface stays silent\n";
+  EXPECT_EQ(said, prefix + "line 4: Firmware delay=\"70000\" is not valid" + silent +
+                      prefix + "line 3: Firmware key=\"zz\" is not valid" + silent +
+                      prefix + "line 4: Firmware reply-bytes=\"15\" is not valid" + silent +
+                      prefix + "line 5: Firmware variant=\"four-step\" is not valid" + silent +
+                      prefix + "line 7: no firmware named \"capture-lock\"" + silent);
+
+  std::vector<std::string> names = Names(source->Enumerate());
+  ASSERT_EQ(names.size(), 2u);
+  OpenError error;
+  auto key = source->Open(names[0], true, &error);
+  ASSERT_NE(key, nullptr);
+  const std::uint8_t get[] = {0x3F, 13, 'G', 'C', 'K', 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0xD6};
+  ASSERT_EQ(key->WriteReport(get, sizeof get), devices::IoStatus::Done);
+  EXPECT_FALSE(source->Wait(*key, false, devices::Now() + devices::Millis(1000))) << "no answer";
 }
 
 std::vector<std::string> Lines(const std::string& path) {

@@ -236,24 +236,44 @@ TEST_F(HidTransferTest, CountByteIsBoundByTheReport) {
   EXPECT_EQ(Elapsed(), Millis(1000)) << "then waited for more, in vain";
 }
 
-// A device that sends reports of another id without end does not hold the
-// read for ever: it ends after 64 such reports.
-TEST_F(HidTransferTest, EndlessForeignReportsEndTheRead) {
+// One node carries every report of the interface: a reply comes behind any
+// number of reports of another id, each dropped with a fresh time-out. A
+// device that never stops sending them holds a read at most twice the read
+// time-out past its start or the last report that brought payload.
+TEST_F(HidTransferTest, ReportsOfAnotherIdEveryMillisecond) {
   devices::SimDevice chatty = Device(u"chatty");
   chatty.interfaces[0].faults.foreignReportId = 0x01;
-  chatty.interfaces[0].faults.foreignReportInterval = Millis(10);
+  chatty.interfaces[0].faults.foreignReportInterval = Millis(1);
   HidDevice_Close(dev.get());
   name = PlugAndOpen(chatty);
-  start = devices::Now();
-  ReadResult r = Read(13);
-  EXPECT_EQ(r.status, HID_ERR_TIMEOUT);
-  EXPECT_EQ(Elapsed(), Millis(640));
-
-  SendAfter(Millis(5), Report(0x3F, 2, {1, 2}));
-  start = devices::Now();
-  r = Read(13);
-  EXPECT_EQ(r.status, HID_OK) << "payload received before the bound keeps the read a success";
-  EXPECT_EQ(r.bytes, (Bytes{1, 2}));
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, SimReport>> sent;  // after ms, report
+    HidStatus status;
+    DWORD got;
+    int elapsedMs;
+  };
+  const Case cases[] = {
+      {"reply behind 100 others", {{100, Report(0x3F, 13, Sequence(1, 13))}}, HID_OK, 13, 100},
+      {"reply at the end of the time-out", {{1000, Report(0x3F, 13, Sequence(1, 13))}}, HID_OK, 13, 1000},
+      {"reply after the time-out, with others in between",
+       {{1700, Report(0x3F, 13, Sequence(1, 13))}}, HID_OK, 13, 1700},
+      {"no reply", {}, HID_ERR_TIMEOUT, 0, 2000},
+      {"reply beyond the bound", {{2001, Report(0x3F, 13, Sequence(1, 13))}}, HID_ERR_TIMEOUT, 0, 2000},
+      {"part of the reply, then only others", {{5, Report(0x3F, 2, {1, 2})}}, HID_OK, 2, 2005},
+      {"the bound counts from the last payload",
+       {{1500, Report(0x3F, 2, {1, 2})}, {3000, Report(0x3F, 11, Sequence(3, 11))}}, HID_OK, 13, 3000},
+  };
+  for (const Case& c : cases) {
+    HidDevice_FlushQueue(dev.get());
+    start = devices::Now();
+    for (const auto& [after, report] : c.sent) SendAfter(Millis(after), report);
+    ReadResult r = Read(13);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(r.bytes.size(), c.got) << c.what;
+    EXPECT_EQ(Elapsed(), Millis(c.elapsedMs)) << c.what;
+    devices::SleepFor(Millis(5000));  // let late replies pass
+  }
 }
 
 // A device that goes away fails the exchange at once, never as a success or

@@ -1,9 +1,5 @@
 #include "platform/devices/sim/sim_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,42 +8,32 @@
 #include <tinyxml.h>
 
 #include "platform/devices/hidraw/utf8_to_utf16.h"
+#include "platform/xml/bounded_xml.h"
 
 namespace devices {
 namespace {
 
-// A description is a few kilobytes; anything far larger is not one.
-constexpr off_t kMaxFileSize = 1 << 20;
+// A description is a few kilobytes, four levels deep; anything far larger or
+// deeper is not one. The nesting bounds the parser's stack.
+constexpr std::size_t kMaxFileSize = 1 << 20;
+constexpr int kMaxNesting = 64;
 
-// The file's bytes. Only a regular file is read, and it is opened without
-// waiting, so that a pipe or a device put in its place cannot hold the caller.
-std::optional<std::string> ReadWhole(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat info;
-  std::optional<std::string> text;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxFileSize) {
-    text.emplace();
-    char chunk[4096];
-    while (text) {
-      ssize_t got = read(fd, chunk, sizeof chunk);
-      if (got < 0 && errno == EINTR) continue;
-      if (got == 0) break;
-      if (got < 0 || text->size() + static_cast<std::size_t>(got) > kMaxFileSize) {
-        text.reset();
-      } else {
-        text->append(chunk, static_cast<std::size_t>(got));
-      }
-    }
+// "line 12: Firmware delay=\"70000\"", how messages name an attribute.
+std::string AttributeAt(const TiXmlElement& element, const char* name) {
+  int line = element.Row();
+  for (const TiXmlAttribute* a = element.FirstAttribute(); a != nullptr; a = a->Next()) {
+    if (std::strcmp(a->Name(), name) == 0) line = a->Row();
   }
-  close(fd);
-  return text;
+  const char* value = element.Attribute(name);
+  return "line " + std::to_string(line) + ": " + element.Value() + " " + name + "=\"" +
+         (value != nullptr ? value : "") + "\"";
 }
 
 // Reads attributes, noting the first one that is not valid.
 class Reader {
  public:
-  explicit Reader(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  explicit Reader(const std::string& path)
+      : path_(path), folder_(std::filesystem::path(path).parent_path()) {}
 
   const std::string& Problem() const { return problem_; }
 
@@ -77,11 +63,27 @@ class Reader {
 
  private:
   void Fail(const TiXmlElement& element, const char* name, const std::string& why) {
-    if (problem_.empty()) {
-      problem_ = std::string(element.Value()) + " " + name + "=\"" + element.Attribute(name) + "\" " + why;
-    }
+    if (problem_.empty()) problem_ = AttributeAt(element, name) + " " + why;
   }
 
+  // The firmware runs only with valid settings; without, the interface stays
+  // silent, and each setting that is not valid is named.
+  void CheckFirmware(const TiXmlElement& firmware, const SimInterface& i) {
+    if (!IsSimFirmwareRegistered(i.firmware)) {
+      Warn("line " + std::to_string(firmware.Row()) + ": no firmware named \"" + i.firmware + "\"");
+      return;
+    }
+    std::vector<std::string> invalid;
+    CreateSimFirmware(i.firmware, i.settings, &invalid);
+    for (const std::string& name : invalid) Warn(AttributeAt(firmware, name.c_str()) + " is not valid");
+  }
+
+  void Warn(const std::string& what) const {
+    std::fprintf(stderr, "simulated devices: %s: %s; the interface stays silent\n", path_.c_str(),
+                 what.c_str());
+  }
+
+  std::string path_;
   std::filesystem::path folder_;
   std::string problem_;
 };
@@ -125,10 +127,7 @@ SimInterface Reader::InterfaceOf(const TiXmlElement& element) {
   if (const TiXmlElement* firmware = element.FirstChildElement("Firmware")) {
     if (const char* name = firmware->Attribute("name")) i.firmware = name;
     i.settings = SettingsOf(*firmware);
-    if (!IsSimFirmwareRegistered(i.firmware)) {
-      std::fprintf(stderr, "simulated devices: no firmware named \"%s\"; the interface stays silent\n",
-                   i.firmware.c_str());
-    }
+    CheckFirmware(*firmware, i);
   }
   return i;
 }
@@ -158,21 +157,30 @@ SimHolder HolderOf(const TiXmlElement& element) {
 }  // namespace
 
 std::optional<std::vector<SimFileDevice>> ReadSimFile(const std::string& path) {
+  std::optional<std::string> text = xml::ReadSmallFile(path, kMaxFileSize);
+  if (!text) {
+    std::fprintf(stderr, "simulated devices: %s: cannot read the file\n", path.c_str());
+    return std::nullopt;
+  }
+  return ReadSimText(*text, path);
+}
+
+std::optional<std::vector<SimFileDevice>> ReadSimText(const std::string& text, const std::string& path) {
   auto refuse = [&](const std::string& why) {
     std::fprintf(stderr, "simulated devices: %s: %s\n", path.c_str(), why.c_str());
     return std::nullopt;
   };
-  std::optional<std::string> text = ReadWhole(path);
-  if (!text) return refuse("cannot read the file");
   TiXmlDocument document;
-  document.Parse(text->c_str());
+  if (!xml::ParseWithinNesting(&document, text, kMaxNesting)) {
+    return refuse("elements nested deeper than " + std::to_string(kMaxNesting) + " levels");
+  }
   if (document.Error()) return refuse(document.ErrorDesc());
   const TiXmlElement* root = document.RootElement();
   if (root == nullptr || std::strcmp(root->Value(), "SimulatedDevices") != 0) {
     return refuse("no SimulatedDevices element");
   }
 
-  Reader reader(std::filesystem::path(path).parent_path());
+  Reader reader(path);
   std::vector<SimFileDevice> devices;
   for (const TiXmlElement* d = root->FirstChildElement("Device"); d != nullptr;
        d = d->NextSiblingElement("Device")) {

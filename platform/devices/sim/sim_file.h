@@ -22,4 +22,8 @@ struct SimFileDevice {
 // relative frame log path is taken from the file's folder.
 std::optional<std::vector<SimFileDevice>> ReadSimFile(const std::string& path);
 
+// The same for the file's text; `path` names it in messages, and its folder
+// is where relative frame log paths start.
+std::optional<std::vector<SimFileDevice>> ReadSimText(const std::string& text, const std::string& path);
+
 }  // namespace devices

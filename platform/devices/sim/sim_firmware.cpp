@@ -19,9 +19,10 @@ void RegisterSimFirmware(const std::string& name, SimFirmwareFactory factory) {
 bool IsSimFirmwareRegistered(const std::string& name) { return Registry().count(name) != 0; }
 
 std::unique_ptr<SimFirmware> CreateSimFirmware(const std::string& name,
-                                               const SimFirmwareSettings& settings) {
+                                               const SimFirmwareSettings& settings,
+                                               std::vector<std::string>* invalid) {
   auto it = Registry().find(name);
-  return it == Registry().end() ? nullptr : it->second(settings);
+  return it == Registry().end() ? nullptr : it->second(settings, invalid);
 }
 
 }  // namespace devices

@@ -37,16 +37,19 @@ class SimFirmware {
 // Settings by name, as the description file gives them.
 using SimFirmwareSettings = std::map<std::string, std::string>;
 
-// Makes a firmware from its settings; null when the settings are not valid.
-using SimFirmwareFactory =
-    std::function<std::unique_ptr<SimFirmware>(const SimFirmwareSettings& settings)>;
+// Makes a firmware from its settings; null when a setting is not valid, and
+// then the names of those that are not are added to `invalid`, if given.
+using SimFirmwareFactory = std::function<std::unique_ptr<SimFirmware>(
+    const SimFirmwareSettings& settings, std::vector<std::string>* invalid)>;
 
 // A second registration of a name replaces the first.
 void RegisterSimFirmware(const std::string& name, SimFirmwareFactory factory);
 bool IsSimFirmwareRegistered(const std::string& name);
 
-// Null when the name is not registered or the settings are not valid.
+// Null when the name is not registered or a setting is not valid (named in
+// `invalid`, if given).
 std::unique_ptr<SimFirmware> CreateSimFirmware(const std::string& name,
-                                               const SimFirmwareSettings& settings);
+                                               const SimFirmwareSettings& settings,
+                                               std::vector<std::string>* invalid = nullptr);
 
 }  // namespace devices
