@@ -60,6 +60,10 @@ const KeyCase kKeys[] = {
       {WM_KEYUP, VK_LWIN, 0xC15B0001},
       {WM_KEYUP, VK_RWIN, 0xC15C0001}}},
     {{"key", "Escape"}, {{WM_KEYDOWN, VK_ESCAPE, 0x00010001}, {WM_KEYUP, VK_ESCAPE, 0xC0010001}}},
+    {{"key", "XF86AudioPlay"},
+     {{WM_KEYDOWN, VK_MEDIA_PLAY_PAUSE, 0x01220001}, {WM_KEYUP, VK_MEDIA_PLAY_PAUSE, 0xC1220001}}},
+    // A key that Windows has no virtual key for, nor a PC keyboard a scan code.
+    {{"key", "XF86WWW"}, {{WM_KEYDOWN, 0xFF, 0x00000001}, {WM_KEYUP, 0xFF, 0xC0000001}}},
 };
 
 std::string Joined(const std::vector<std::string>& words) {
@@ -88,6 +92,69 @@ TEST(KeyboardInputTest, XKeysArriveAsWindowsKeyMessages) {
       EXPECT_EQ(dialog.keys[i].wParam, c.messages[i].wParam);
       EXPECT_EQ(static_cast<DWORD>(dialog.keys[i].lParam), static_cast<DWORD>(c.messages[i].lParam))
           << std::hex << static_cast<DWORD>(dialog.keys[i].lParam);
+    }
+  }
+}
+
+// The symbol keys take their virtual key from the layout the X server has
+// now, letters too; the scan code stays with the physical key.
+TEST(KeyboardInputTest, SymbolKeysFollowTheServersLayout) {
+  REQUIRE_DESKTOP("xdotool", "setxkbmap");
+  struct Typed {
+    const char* keysym;
+    WPARAM virtualKey;
+    DWORD scanCode;
+  };
+  struct Layout {
+    const char* name;
+    std::vector<std::string> setxkbmap;
+    std::vector<Typed> keys;
+  };
+  const Layout layouts[] = {
+      {"dvorak",
+       {"setxkbmap", "-layout", "us", "-variant", "dvorak"},
+       {{"bracketleft", VK_OEM_4, 0x0C},
+        {"braceleft", VK_OEM_4, 0x0C},
+        {"slash", VK_OEM_2, 0x1A},
+        {"minus", VK_OEM_MINUS, 0x28},
+        {"apostrophe", VK_OEM_7, 0x10},
+        {"s", 'S', 0x27}}},
+      {"us",
+       {"setxkbmap", "-layout", "us"},
+       {{"bracketleft", VK_OEM_4, 0x1A},
+        {"braceleft", VK_OEM_4, 0x1A},
+        {"slash", VK_OEM_2, 0x35},
+        {"minus", VK_OEM_MINUS, 0x0C},
+        {"apostrophe", VK_OEM_7, 0x28},
+        {"s", 'S', 0x1F}}},
+  };
+  // The desktop is shared with the tests that follow, which type on a US layout.
+  struct UsAtTheEnd {
+    ~UsAtTheEnd() { RunTool({"setxkbmap", "-layout", "us"}); }
+  } usAtTheEnd;
+  TestDialog dialog(kKeysDialog);
+  ASSERT_TRUE(dialog.Shown());
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    ASSERT_EQ(RunTool(layout.setxkbmap), 0);
+    for (const Typed& typed : layout.keys) {
+      SCOPED_TRACE(typed.keysym);
+      dialog.keys.clear();
+      ASSERT_EQ(RunTool({"xdotool", "key", typed.keysym}), 0);
+      // Every key down is up again (a shifted symbol comes with Shift around it).
+      ASSERT_TRUE(PumpUntil([&] {
+        int held = 0;
+        for (const Recorded& key : dialog.keys) held += key.message == WM_KEYDOWN ? 1 : -1;
+        return !dialog.keys.empty() && held == 0;
+      }));
+      bool found = false;
+      for (const Recorded& key : dialog.keys) {
+        if (key.message != WM_KEYDOWN || key.wParam == VK_SHIFT) continue;
+        found = true;
+        EXPECT_EQ(key.wParam, typed.virtualKey);
+        EXPECT_EQ((static_cast<DWORD>(key.lParam) >> 16) & 0x1FF, typed.scanCode);
+      }
+      EXPECT_TRUE(found);
     }
   }
 }
