@@ -377,6 +377,8 @@ typedef struct tagNMHDR {
 
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
+#define SM_CXVSCROLL 2
+#define SM_CYHSCROLL 3
 #define SM_CXICON 11
 #define SM_CYICON 12
 #define SM_CXSMICON 49

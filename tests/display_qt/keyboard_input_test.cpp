@@ -2,7 +2,13 @@
 // messages.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <string>
+
+#include "platform/win/commctrl.h"
 
 #include "test_dialog.h"
 #include "x_desktop.h"
@@ -196,6 +202,68 @@ TEST(KeyboardInputTest, TypingReachesTheFocusedEditThroughTheWindowSystem) {
   GetWindowTextA(dialog.Item(kDigitsEdit), text, sizeof(text));
   EXPECT_STREQ(text, "123");  // a digits-only edit takes no letter
   EXPECT_TRUE(edit->hasFocus());
+}
+
+// The list moves its selection with the keys and shows what the window
+// system has: its rows as high as it lays them out, the focused row scrolled
+// into view; a turn of the wheel scrolls the window system's rows too.
+TEST(KeyboardInputTest, ListKeysMoveTheSelectionAndTheViewFollows) {
+  REQUIRE_DESKTOP("xdotool");
+  TestDialog dialog(kControlsDialog);
+  ASSERT_TRUE(dialog.Shown());
+  HWND hwnd = dialog.Item(kList);
+  auto* list = qobject_cast<QTreeWidget*>(dialog.Widget(kList));
+  ASSERT_NE(list, nullptr);
+  for (int i = SendMessageA(hwnd, LVM_GETITEMCOUNT, 0, 0); i < 30; ++i) {
+    std::string text = "row " + std::to_string(i);
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = i;
+    item.pszText = text.data();
+    SendMessageA(hwnd, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  SetFocus(hwnd);
+  auto focused = [&] {
+    return static_cast<int>(SendMessageA(hwnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  };
+  auto top = [&] { return static_cast<int>(SendMessageA(hwnd, LVM_GETTOPINDEX, 0, 0)); };
+  // Shown as the window system has it: the top row, and the focused row whole.
+  auto shownAsTheWindowSystemHasIt = [&] {
+    if (list->verticalScrollBar()->value() != top() || focused() < 0) return false;
+    QRect row = list->visualItemRect(list->topLevelItem(focused()));
+    return row.top() >= 0 && row.bottom() < list->viewport()->height();
+  };
+
+  ASSERT_EQ(RunTool({"xdotool", "key", "Down", "Down", "End"}), 0);
+  ASSERT_TRUE(PumpUntil([&] { return focused() == 29; })) << focused();
+  EXPECT_GT(top(), 0);
+  EXPECT_TRUE(PumpUntil(shownAsTheWindowSystemHasIt))
+      << "Qt shows from row " << list->verticalScrollBar()->value() << " of "
+      << list->verticalScrollBar()->maximum() << ", the window system from row " << top()
+      << "; the focused row stands at " << list->visualItemRect(list->topLevelItem(focused())).y()
+      << " to " << list->visualItemRect(list->topLevelItem(focused())).bottom()
+      << " in a viewport " << list->viewport()->height() << " high";
+  EXPECT_EQ(SendMessageA(hwnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 29);
+  RECT laidOut{};
+  SendMessageA(hwnd, LVM_GETITEMRECT, 29, reinterpret_cast<LPARAM>(&laidOut));
+  EXPECT_EQ(list->visualItemRect(list->topLevelItem(29)).height(), laidOut.bottom - laidOut.top);
+  EXPECT_EQ(list->viewport()->height() / (laidOut.bottom - laidOut.top),
+            SendMessageA(hwnd, LVM_GETCOUNTPERPAGE, 0, 0))
+      << "the rows shown whole are a page";
+
+  ASSERT_EQ(RunTool({"xdotool", "key", "Prior"}), 0);
+  ASSERT_TRUE(PumpUntil([&] { return focused() == top(); }));
+  ASSERT_EQ(RunTool({"xdotool", "key", "Prior"}), 0);
+  ASSERT_TRUE(PumpUntil([&] { return focused() < 29 - SendMessageA(hwnd, LVM_GETCOUNTPERPAGE, 0, 0); }));
+  EXPECT_TRUE(PumpUntil(shownAsTheWindowSystemHasIt));
+
+  const int before = top();
+  QPoint middle = list->viewport()->rect().center();
+  ASSERT_TRUE(ClickAt(list->viewport(), middle, 5));  // the wheel turned down
+  ASSERT_TRUE(PumpUntil([&] { return top() > before; })) << top();
+  EXPECT_TRUE(PumpUntil([&] { return list->verticalScrollBar()->value() == top(); }));
+  EXPECT_EQ(focused(), SendMessageA(hwnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED))
+      << "the wheel moves no selection";
 }
 
 }  // namespace
