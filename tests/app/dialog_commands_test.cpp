@@ -141,7 +141,8 @@ TEST_F(DialogCommandsTest, PresetNoticesTakeARowUnlessItWasTakenLast) {
 TEST_F(DialogCommandsTest, PresetRowsArePickedFromTheKeyboard) {
   WithDevice("two-step");
   RunDialog([&](CQuillonDlg& dlg) {
-    EXPECT_EQ(GetFocus(), dlg.m_listKeys.m_hWnd) << "the list is the first control to take the focus";
+    EXPECT_EQ(GetFocus(), dlg.m_listKeys.m_hWnd)
+        << "the list is the first control to take the focus";
     PressKey(VK_DOWN);
     Then([&] {
       EXPECT_EQ(Text(dlg.m_editNewKey), "Space");

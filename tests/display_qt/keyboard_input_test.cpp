@@ -224,7 +224,8 @@ TEST(KeyboardInputTest, ListKeysMoveTheSelectionAndTheViewFollows) {
   }
   SetFocus(hwnd);
   auto focused = [&] {
-    return static_cast<int>(SendMessageA(hwnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    return static_cast<int>(
+        SendMessageA(hwnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
   };
   auto top = [&] { return static_cast<int>(SendMessageA(hwnd, LVM_GETTOPINDEX, 0, 0)); };
   // Shown as the window system has it: the top row, and the focused row whole.
@@ -254,7 +255,8 @@ TEST(KeyboardInputTest, ListKeysMoveTheSelectionAndTheViewFollows) {
   ASSERT_EQ(RunTool({"xdotool", "key", "Prior"}), 0);
   ASSERT_TRUE(PumpUntil([&] { return focused() == top(); }));
   ASSERT_EQ(RunTool({"xdotool", "key", "Prior"}), 0);
-  ASSERT_TRUE(PumpUntil([&] { return focused() < 29 - SendMessageA(hwnd, LVM_GETCOUNTPERPAGE, 0, 0); }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return focused() < 29 - SendMessageA(hwnd, LVM_GETCOUNTPERPAGE, 0, 0); }));
   EXPECT_TRUE(PumpUntil(shownAsTheWindowSystemHasIt));
 
   const int before = top();

@@ -161,22 +161,30 @@ TEST_F(ControlsTest, KeysMoveTheFocusAndTheSelectionWithNoticesAndScrollIntoView
       {"Up", 3, {{VK_UP}}, 2, 2, 0, {{3, both, 0}, {2, 0, both}}},
       {"Up on the first row changes nothing", 0, {{VK_UP}}, 0, 0, 0, {}},
       {"Down on the last row changes nothing", 19, {{VK_DOWN}}, 19, 19, 12, {}},
-      {"End scrolls the last row into view", 5, {{VK_END}}, 19, 19, 12, {{5, both, 0}, {19, 0, both}}},
+      {"End scrolls the last row into view", 5, {{VK_END}}, 19, 19, 12,
+       {{5, both, 0}, {19, 0, both}}},
       {"Home scrolls back", 19, {{VK_HOME}}, 0, 0, 0, {{19, both, 0}, {0, 0, both}}},
-      {"Down past the page scrolls by a row", 7, {{VK_DOWN}}, 8, 8, 1, {{7, both, 0}, {8, 0, both}}},
-      {"Page Down goes to the last row shown", 2, {{VK_NEXT}}, 7, 7, 0, {{2, both, 0}, {7, 0, both}}},
+      {"Down past the page scrolls by a row", 7, {{VK_DOWN}}, 8, 8, 1,
+       {{7, both, 0}, {8, 0, both}}},
+      {"Page Down goes to the last row shown", 2, {{VK_NEXT}}, 7, 7, 0,
+       {{2, both, 0}, {7, 0, both}}},
       {"Page Down again goes a page on", 2, {{VK_NEXT}, {VK_NEXT}}, 14, 14, 7,
        {{2, both, 0}, {7, 0, both}, {7, both, 0}, {14, 0, both}}},
-      {"Page Down stops at the last row", 2, {{VK_NEXT}, {VK_NEXT}, {VK_NEXT}, {VK_NEXT}}, 19, 19, 12,
+      {"Page Down stops at the last row", 2, {{VK_NEXT}, {VK_NEXT}, {VK_NEXT}, {VK_NEXT}}, 19, 19,
+       12,
        {{2, both, 0}, {7, 0, both}, {7, both, 0}, {14, 0, both}, {14, both, 0}, {19, 0, both}}},
-      {"Page Up goes to the first row shown, then a page up", 19, {{VK_PRIOR}, {VK_PRIOR}}, 5, 5, 5,
+      {"Page Up goes to the first row shown, then a page up", 19, {{VK_PRIOR}, {VK_PRIOR}}, 5, 5,
+       5,
        {{19, both, 0}, {12, 0, both}, {12, both, 0}, {5, 0, both}}},
       {"Ctrl+Down moves the focus alone", 3, {{VK_DOWN, true}}, 4, 3, 0,
        {{3, both, LVIS_SELECTED}, {4, 0, LVIS_FOCUSED}}},
       {"Ctrl+End moves the focus alone", 3, {{VK_END, true}}, 19, 3, 12,
        {{3, both, LVIS_SELECTED}, {19, 0, LVIS_FOCUSED}}},
       {"Space selects the focused row", 3, {{VK_DOWN, true}, {VK_SPACE}}, 4, 4, 0,
-       {{3, both, LVIS_SELECTED}, {4, 0, LVIS_FOCUSED}, {3, LVIS_SELECTED, 0}, {4, LVIS_FOCUSED, both}}},
+       {{3, both, LVIS_SELECTED},
+        {4, 0, LVIS_FOCUSED},
+        {3, LVIS_SELECTED, 0},
+        {4, LVIS_FOCUSED, both}}},
       {"Space on the selected row changes nothing", 3, {{VK_SPACE}}, 3, 3, 0, {}},
       {"Ctrl+Space deselects the focused row", 3, {{VK_SPACE, true}}, 3, -1, 0,
        {{3, both, LVIS_FOCUSED}}},
@@ -209,8 +217,9 @@ TEST_F(ControlsTest, KeysMoveTheFocusAndTheSelectionWithNoticesAndScrollIntoView
       if (key.control) display::headless::KeyUp(VK_CONTROL);
       Pump();
     }
-    EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), c.focused);
-    EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), c.selected);
+    const WPARAM first = static_cast<WPARAM>(-1);
+    EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, first, LVNI_FOCUSED), c.focused);
+    EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, first, LVNI_SELECTED), c.selected);
     EXPECT_EQ(SendMessageA(list, LVM_GETTOPINDEX, 0, 0), c.top);
     ASSERT_EQ(notices.size(), c.changes.size());
     for (std::size_t i = 0; i < notices.size(); ++i) {

@@ -209,7 +209,9 @@ ScanCode ScanCodeOfLinuxKey(std::uint32_t linuxKey) {
   if (linuxKey == 0) return {};
   // Num Lock sits in the main block's numbering yet reports the extended bit.
   if (linuxKey <= kLinuxLastMainBlockKey) return {linuxKey, linuxKey == kLinuxNumLock};
-  if (linuxKey >= kLinuxF13 && linuxKey <= kLinuxF23) return {kScanF13 + (linuxKey - kLinuxF13), false};
+  if (linuxKey >= kLinuxF13 && linuxKey <= kLinuxF23) {
+    return {kScanF13 + (linuxKey - kLinuxF13), false};
+  }
   for (const ExtendedKey& key : kKeysAboveMainBlock) {
     if (key.linuxKey == linuxKey) return key.scan;
   }

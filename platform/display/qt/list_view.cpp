@@ -100,19 +100,6 @@ class ReportList : public QTreeWidget {
     viewport()->setAttribute(Qt::WA_InputMethodEnabled, false);
   }
 
- protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() != Qt::LeftButton) return;
-    QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid()) {
-      win::PostListItemClick(hwnd_, index.row());
-    } else {
-      win::PostClick(hwnd_);
-    }
-  }
-  void mouseDoubleClickEvent(QMouseEvent* event) override { mousePressEvent(event); }
-
- public:
   // Shows the rows as high, and from the row, that the window system has them.
   void ShowRowsAs(int rowHeight, int headingHeight, int top) {
     syncing_ = true;
@@ -130,6 +117,16 @@ class ReportList : public QTreeWidget {
   }
 
  protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid()) {
+      win::PostListItemClick(hwnd_, index.row());
+    } else {
+      win::PostClick(hwnd_);
+    }
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { mousePressEvent(event); }
   void mouseMoveEvent(QMouseEvent*) override {}
   void mouseReleaseEvent(QMouseEvent*) override {}
   // Qt would make the first row current; which row is focused is the window
