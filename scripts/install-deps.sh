@@ -7,7 +7,7 @@ packages=(
   libtinyxml-dev libudev-dev qt6-base-dev qt6-wayland libxcb-xkb-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   umockdev libumockdev-dev
-  xvfb xdotool x11-utils imagemagick desktop-file-utils weston
+  xvfb xdotool x11-utils x11-xkb-utils imagemagick desktop-file-utils weston
   fonts-dejavu-core fonts-nanum
   clang libclang-rt-14-dev
   python3

@@ -85,6 +85,9 @@ class DisplayDriver {
     SIZE size = ScreenSize();
     return RECT{0, 0, size.cx, size.cy};
   }
+  // The thickness of the scroll bars it draws, in pixels; without a display,
+  // that of Windows at 96 dots per inch.
+  virtual int ScrollBarSize() { return 17; }
 };
 
 // The driver in use; not owned. NULL restores the built-in one, which shows
@@ -133,7 +136,9 @@ void PostKeyInput(UINT message, WPARAM virtualKey, LPARAM keyData);
 // above it is disabled or hidden.
 void PostClick(HWND hwnd);
 // Queues a click on row `item` of a list view: the row alone becomes selected
-// and focused, with LVN_ITEMCHANGED notices to the parent.
+// and focused (with Ctrl held, a selected row is deselected instead), with
+// LVN_ITEMCHANGED notices to the parent. A click on a list view below its
+// rows is a PostClick.
 void PostListItemClick(HWND list, int item);
 // Queues a choice from the window's system menu (SC_CLOSE for the close box).
 void PostSysCommand(HWND hwnd, UINT command);

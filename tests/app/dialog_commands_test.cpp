@@ -135,6 +135,45 @@ TEST_F(DialogCommandsTest, PresetNoticesTakeARowUnlessItWasTakenLast) {
   });
 }
 
+// A keyboard alone picks a preset: each key that moves the list's selection
+// takes the new row's text once, even after "Apply" (when the row losing the
+// selection is taken first), and the row is scrolled into view.
+TEST_F(DialogCommandsTest, PresetRowsArePickedFromTheKeyboard) {
+  WithDevice("two-step");
+  RunDialog([&](CQuillonDlg& dlg) {
+    EXPECT_EQ(GetFocus(), dlg.m_listKeys.m_hWnd)
+        << "the list is the first control to take the focus";
+    PressKey(VK_DOWN);
+    Then([&] {
+      EXPECT_EQ(Text(dlg.m_editNewKey), "Space");
+      EXPECT_TRUE(dlg.m_btnApply.IsWindowEnabled());
+      EXPECT_EQ(dlg.m_nSelectedItem, 0);
+      PressKey(VK_END);
+    });
+    Then([&] {
+      const int last = dlg.m_listKeys.GetItemCount() - 1;
+      EXPECT_EQ(Text(dlg.m_editNewKey), "Enter->LCtrl+LShift+V");
+      EXPECT_EQ(dlg.m_nSelectedItem, last);
+      const int top = static_cast<int>(dlg.m_listKeys.SendMessage(LVM_GETTOPINDEX));
+      const int perPage = static_cast<int>(dlg.m_listKeys.SendMessage(LVM_GETCOUNTPERPAGE));
+      EXPECT_LE(top, last);
+      EXPECT_GT(top + perPage, last) << "the last row is shown";
+      Click(dlg.m_btnApply);
+    });
+    Then([&] {
+      EXPECT_EQ(Text(dlg.m_editNewKey), "");
+      EXPECT_EQ(dlg.m_nSelectedItem, -1);
+      dlg.m_listKeys.SetFocus();  // "Apply" took it
+      PressKey(VK_UP);
+    });
+    Then([&] {
+      EXPECT_EQ(Text(dlg.m_editNewKey), "Alt+F->Alt+G");
+      EXPECT_EQ(dlg.m_nSelectedItem, dlg.m_listKeys.GetItemCount() - 2);
+      EXPECT_TRUE(dlg.m_btnApply.IsWindowEnabled());
+    });
+  });
+}
+
 // The capture dialog runs nested; only a capture ended with "O   K" and free
 // of unnamed keys reaches box 1004, and "Apply" writes it.
 TEST_F(DialogCommandsTest, CaptureResultsReachTheBoxAndTheDevice) {

@@ -90,8 +90,27 @@ const KeyCase kKeys[] = {
     // The Korean keyboard's language keys.
     {"Hangul", 0xFF31, 130, {VK_HANGUL, {0xF2, false}}},
     {"Hangul_Hanja", 0xFF34, 131, {VK_HANJA, {0xF1, false}}},
-    // Keys Windows has no code for here, and events without a key.
-    {"XF86AudioMute", 0x1008FF12, 121, {0, {0, false}}},
+    // Browser, volume, media and launch keys, with the E0 scan codes of a PC
+    // keyboard's multimedia keys.
+    {"XF86AudioMute", 0x1008FF12, 121, {VK_VOLUME_MUTE, {0x20, true}}},
+    {"XF86AudioLowerVolume", 0x1008FF11, 122, {VK_VOLUME_DOWN, {0x2E, true}}},
+    {"XF86AudioPlay", 0x1008FF14, 172, {VK_MEDIA_PLAY_PAUSE, {0x22, true}}},
+    {"XF86AudioPause (Shift+Play)", 0x1008FF31, 172, {VK_MEDIA_PLAY_PAUSE, {0x22, true}}},
+    {"XF86AudioNext", 0x1008FF17, 171, {VK_MEDIA_NEXT_TRACK, {0x19, true}}},
+    {"XF86Back", 0x1008FF26, 166, {VK_BROWSER_BACK, {0x6A, true}}},
+    {"XF86Reload", 0x1008FF73, 181, {VK_BROWSER_REFRESH, {0x67, true}}},
+    {"XF86HomePage", 0x1008FF18, 180, {VK_BROWSER_HOME, {0x32, true}}},
+    {"XF86Mail", 0x1008FF19, 163, {VK_LAUNCH_MAIL, {0x6C, true}}},
+    {"XF86MyComputer", 0x1008FF33, 165, {VK_LAUNCH_APP1, {0x6B, true}}},
+    {"XF86Calculator", 0x1008FF1D, 148, {VK_LAUNCH_APP2, {0x21, true}}},
+    {"F13", 0xFFCA, 191, {VK_F13, {0x64, false}}},
+    {"F24", 0xFFD5, 202, {VK_F24, {0x76, false}}},
+    // Keys Windows has no virtual key for still are keys, with their scan
+    // code where a PC keyboard has one; an event without a key is none.
+    {"XF86PowerOff", 0x1008FF2A, 124, {kUnassignedVirtualKey, {0x5E, true}}},
+    {"XF86WWW", 0x1008FF2E, 158, {kUnassignedVirtualKey, {0, false}}},
+    {"Muhenkan on a keycode past the table", 0xFF22, 255, {kUnassignedVirtualKey, {0, false}}},
+    {"no keysym, unknown key", 0, 250, {kUnassignedVirtualKey, {0, false}}},
     {"no keysym, no keycode", 0, 0, {0, {0, false}}},
     {"no keysym, letter key", 0, 38, {'A', {0x1E, false}}},
 };
@@ -103,6 +122,51 @@ TEST(KeyTranslationTest, KeysymAndKeycodeToWindowsKey) {
     EXPECT_EQ(key.virtualKey, c.expected.virtualKey);
     EXPECT_EQ(key.scan.code, c.expected.scan.code);
     EXPECT_EQ(key.scan.extended, c.expected.scan.extended);
+  }
+}
+
+// The same physical keys under two layouts, each with the keysym the key
+// types now and the one it types unshifted: the virtual key follows what the
+// layout puts on the key, the scan code stays with the key.
+struct LayoutCase {
+  const char* key;
+  std::uint32_t keysym;
+  std::uint32_t unshifted;
+  std::uint32_t xKeycode;
+  unsigned virtualKey;
+};
+
+const LayoutCase kLayoutKeys[] = {
+    // US.
+    {"us [", '[', '[', 34, VK_OEM_4},
+    {"us Shift+[ {", '{', '[', 34, VK_OEM_4},
+    {"us /", '/', '/', 61, VK_OEM_2},
+    {"us -", '-', '-', 20, VK_OEM_MINUS},
+    {"us q", 'q', 'q', 24, 'Q'},
+    {"us Shift+1 !", '!', '1', 10, '1'},
+    // Dvorak: the symbols move, and their virtual keys with them.
+    {"dvorak [ (US - key)", '[', '[', 20, VK_OEM_4},
+    {"dvorak Shift+[ { (US - key)", '{', '[', 20, VK_OEM_4},
+    {"dvorak / (US [ key)", '/', '/', 34, VK_OEM_2},
+    {"dvorak - (US ' key)", '-', '-', 48, VK_OEM_MINUS},
+    {"dvorak ' (US q key)", '\'', '\'', 24, VK_OEM_7},
+    {"dvorak Shift+' \" (US q key)", '"', '\'', 24, VK_OEM_7},
+    {"dvorak s (US ; key)", 's', 's', 47, 'S'},
+    {"dvorak Shift+1 !", '!', '1', 10, '1'},
+    // German: a digit's shifted symbol stays the digit, '+' is VK_OEM_PLUS,
+    // and a key with no US symbol goes by its place.
+    {"de Shift+7 /", '/', '7', 16, '7'},
+    {"de +", '+', '+', 35, VK_OEM_PLUS},
+    {"de u-umlaut", 0xFC, 0xFC, 34, VK_OEM_4},
+    {"de y (US z key)", 'y', 'y', 52, 'Y'},
+};
+
+TEST(KeyTranslationTest, SymbolKeysFollowTheLayout) {
+  for (const LayoutCase& c : kLayoutKeys) {
+    SCOPED_TRACE(c.key);
+    WindowsKey key = TranslateKey(c.keysym, c.xKeycode, c.unshifted);
+    EXPECT_EQ(key.virtualKey, c.virtualKey);
+    EXPECT_EQ(key.scan, TranslateKey(0, c.xKeycode).scan);
   }
 }
 

@@ -24,6 +24,8 @@ constexpr XKey kAltR{0xFFEA, 108};
 constexpr XKey kKeypad7{0xFFB7, 79};
 constexpr XKey kKeypadHome{0xFF95, 79};
 constexpr XKey kMute{0x1008FF12, 121};
+constexpr XKey kUnnamed{0, 250};  // a keycode the keyboard map gives no keysym
+constexpr XKey kNoKey{0, 0};
 
 enum class Kind { Press, Release, RepeatPress, RepeatRelease, Reset };
 
@@ -92,9 +94,15 @@ const Scenario kScenarios[] = {
     {"after a reset a held key's next press is a first press",
      {{Kind::Press, kA}, {Kind::Reset, kA}, {Kind::Press, kA}},
      {{WM_KEYDOWN, 'A', 0x001E0001}, {WM_KEYDOWN, 'A', 0x001E0001}}},
-    {"keys without a virtual-key code give nothing",
+    {"a media key is a key like any other",
      {{Kind::Press, kMute}, {Kind::Release, kMute}},
-     {}},
+     {{WM_KEYDOWN, VK_VOLUME_MUTE, 0x01200001}, {WM_KEYUP, VK_VOLUME_MUTE, 0xC1200001}}},
+    {"a key without a name still goes down and up, and counts as held",
+     {{Kind::Press, kUnnamed}, {Kind::Press, kUnnamed}, {Kind::Release, kUnnamed}},
+     {{WM_KEYDOWN, kUnassignedVirtualKey, 0x00000001},
+      {WM_KEYDOWN, kUnassignedVirtualKey, 0x40000001},
+      {WM_KEYUP, kUnassignedVirtualKey, 0xC0000001}}},
+    {"an event without a key gives nothing", {{Kind::Press, kNoKey}, {Kind::Release, kNoKey}}, {}},
 };
 
 TEST(KeyboardStateTest, KeyEventsToKeyMessages) {

@@ -282,6 +282,39 @@ TEST_F(QuillonTest, CapturedAndPresetKeysAreWrittenToTheDevice) {
   CloseWith(main, quillon);
 }
 
+// A key that the catalogue has no name for, such as a media key, is captured
+// as "error" like any other key, and its release closes the step and enables
+// the buttons; "O   K" then leaves the main dialog as it was.
+TEST_F(QuillonTest, AMediaKeyIsCapturedAsError) {
+  Process& quillon = Start();
+  Dialog main = AwaitConnected();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Click(main, IDC_BTN_CUSTOM_KEY));
+  Dialog capture = Await("Custom Key");
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Eventually([&] { return FocusedWindow() == capture.x; }))
+      << "the capture dialog never took the keyboard";
+
+  ASSERT_TRUE(Keys({"key", "XF86AudioPlay"}));
+  ASSERT_TRUE(Eventually([&] {
+    return Text(capture, IDC_EDIT_KEY_VALUE) == "error" && Enabled(capture, IDC_BTN_CAPTURE_OK);
+  })) << "the capture shows \""
+      << Text(capture, IDC_EDIT_KEY_VALUE) << "\"";
+  for (int id : {IDC_BTN_RETRY, IDC_BTN_CAPTURE_OK, IDC_BTN_CAPTURE_CANCEL}) {
+    EXPECT_TRUE(Enabled(capture, id)) << id;
+  }
+  ASSERT_TRUE(Keys({"key", "a"}));
+  ASSERT_TRUE(Eventually([&] { return Text(capture, IDC_EDIT_KEY_VALUE) == "error->A"; }))
+      << "the capture shows \"" << Text(capture, IDC_EDIT_KEY_VALUE) << "\"";
+  Screenshot("capture-media-key.png");
+
+  ASSERT_TRUE(Click(capture, IDC_BTN_CAPTURE_OK));
+  ASSERT_TRUE(Eventually([&] { return FindWindowA(nullptr, "Custom Key") == nullptr; }));
+  EXPECT_EQ(Text(main, IDC_EDIT_NEW_KEY), "");
+  EXPECT_FALSE(Enabled(main, IDC_BTN_APPLY));
+  CloseWith(main, quillon);
+}
+
 // Unplugging the device disconnects the dialog, and plugging it in again
 // connects it anew.
 TEST_F(QuillonTest, UnplugAndReplugAreFollowed) {

@@ -6,6 +6,7 @@
 #include "platform/display/qt/system_menu.h"
 #include "platform/display/qt/window_state.h"
 #include "platform/display/qt/window_view.h"
+#include "platform/display/qt/x11_keyboard_map.h"
 
 namespace display::qt {
 namespace {
@@ -19,6 +20,17 @@ bool IsMouseInput(QEvent::Type type) {
     case QEvent::ContextMenu: return true;
     default: return false;
   }
+}
+
+// What the key types without modifiers: from the X keyboard map, or, where
+// there is none, the keysym itself when no modifier that changes what a key
+// types is held.
+std::uint32_t UnshiftedKeysym(const QKeyEvent& event) {
+  if (std::uint32_t keysym = X11UnshiftedKeysym(event.nativeScanCode(), event.nativeModifiers())) {
+    return keysym;
+  }
+  constexpr Qt::KeyboardModifiers kLevelModifiers = Qt::ShiftModifier | Qt::GroupSwitchModifier;
+  return (event.modifiers() & kLevelModifiers) ? 0 : event.nativeVirtualKey();
 }
 
 bool IsAltSpace(const KeyMessage& key) {
@@ -60,7 +72,7 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
 void InputFilter::Key(QKeyEvent* event) {
   bool press = event->type() == QEvent::KeyPress;
   auto key = press ? keyboard_.Press(event->nativeVirtualKey(), event->nativeScanCode(),
-                                     event->isAutoRepeat())
+                                     event->isAutoRepeat(), UnshiftedKeysym(*event))
                    : keyboard_.Release(event->nativeVirtualKey(), event->nativeScanCode(),
                                        event->isAutoRepeat());
   if (!key) return;

@@ -74,6 +74,38 @@ constexpr KeysymKey kNamedKeys[] = {
     {0xffad, VK_SUBTRACT},   // KP_Subtract
     {0xffae, VK_DECIMAL},    // KP_Decimal
     {0xffaf, VK_DIVIDE},     // KP_Divide
+    // The browser, volume, media and launch keys of multimedia keyboards.
+    {0x1008ff26, VK_BROWSER_BACK},         // XF86Back
+    {0x1008ff27, VK_BROWSER_FORWARD},      // XF86Forward
+    {0x1008ff29, VK_BROWSER_REFRESH},      // XF86Refresh
+    {0x1008ff73, VK_BROWSER_REFRESH},      // XF86Reload
+    {0x1008ff28, VK_BROWSER_STOP},         // XF86Stop
+    {0x1008ff1b, VK_BROWSER_SEARCH},       // XF86Search
+    {0x1008ff30, VK_BROWSER_FAVORITES},    // XF86Favorites
+    {0x1008ff18, VK_BROWSER_HOME},         // XF86HomePage
+    {0x1008ff12, VK_VOLUME_MUTE},          // XF86AudioMute
+    {0x1008ff11, VK_VOLUME_DOWN},          // XF86AudioLowerVolume
+    {0x1008ff13, VK_VOLUME_UP},            // XF86AudioRaiseVolume
+    {0x1008ff17, VK_MEDIA_NEXT_TRACK},     // XF86AudioNext
+    {0x1008ff16, VK_MEDIA_PREV_TRACK},     // XF86AudioPrev
+    {0x1008ff15, VK_MEDIA_STOP},           // XF86AudioStop
+    {0x1008ff14, VK_MEDIA_PLAY_PAUSE},     // XF86AudioPlay
+    {0x1008ff31, VK_MEDIA_PLAY_PAUSE},     // XF86AudioPause (the same key with Shift)
+    {0x1008ff19, VK_LAUNCH_MAIL},          // XF86Mail
+    {0x1008ff32, VK_LAUNCH_MEDIA_SELECT},  // XF86AudioMedia
+    {0x1008ff33, VK_LAUNCH_APP1},          // XF86MyComputer
+    {0x1008ff1d, VK_LAUNCH_APP2},          // XF86Calculator
+    {0x1008ff2f, VK_SLEEP},                // XF86Sleep
+};
+
+// Symbol keys whose virtual key follows the character they type without
+// modifiers, wherever the layout puts them: Windows names ',', '-', '.' and
+// '+' so on every layout, and the US characters of the other symbol keys
+// name their key on the layouts that have them (Dvorak's '[' is VK_OEM_4).
+constexpr KeysymKey kSymbolKeys[] = {
+    {';', VK_OEM_1},      {'=', VK_OEM_PLUS},   {'+', VK_OEM_PLUS}, {',', VK_OEM_COMMA},
+    {'-', VK_OEM_MINUS},  {'.', VK_OEM_PERIOD}, {'/', VK_OEM_2},    {'`', VK_OEM_3},
+    {'[', VK_OEM_4},      {'\\', VK_OEM_5},     {']', VK_OEM_6},    {'\'', VK_OEM_7},
 };
 
 // KP_0..KP_9 and F1..F24 are runs of keysyms, as are their virtual keys.
@@ -140,7 +172,33 @@ constexpr ExtendedKey kKeysAboveMainBlock[] = {
     {125, {0x5B, true}},   // KEY_LEFTMETA
     {126, {0x5C, true}},   // KEY_RIGHTMETA
     {127, {0x5D, true}},   // KEY_COMPOSE (the menu key)
+    {113, {0x20, true}},   // KEY_MUTE
+    {114, {0x2E, true}},   // KEY_VOLUMEDOWN
+    {115, {0x30, true}},   // KEY_VOLUMEUP
+    {116, {0x5E, true}},   // KEY_POWER
+    {128, {0x68, true}},   // KEY_STOP (the browser's)
+    {140, {0x21, true}},   // KEY_CALC
+    {142, {0x5F, true}},   // KEY_SLEEP
+    {143, {0x63, true}},   // KEY_WAKEUP
+    {155, {0x6C, true}},   // KEY_MAIL
+    {156, {0x66, true}},   // KEY_BOOKMARKS
+    {157, {0x6B, true}},   // KEY_COMPUTER
+    {158, {0x6A, true}},   // KEY_BACK
+    {159, {0x69, true}},   // KEY_FORWARD
+    {163, {0x19, true}},   // KEY_NEXTSONG
+    {164, {0x22, true}},   // KEY_PLAYPAUSE
+    {165, {0x10, true}},   // KEY_PREVIOUSSONG
+    {166, {0x24, true}},   // KEY_STOPCD
+    {172, {0x32, true}},   // KEY_HOMEPAGE
+    {173, {0x67, true}},   // KEY_REFRESH
+    {194, {0x76, false}},  // KEY_F24
+    {217, {0x65, true}},   // KEY_SEARCH
+    {226, {0x6D, true}},   // KEY_MEDIA
 };
+
+// KEY_F13 to KEY_F23 send 0x64 to 0x6E.
+constexpr std::uint32_t kLinuxF13 = 183, kLinuxF23 = 193;
+constexpr unsigned kScanF13 = 0x64;
 
 constexpr std::uint32_t kLinuxNumLock = 69;
 constexpr std::uint32_t kLinuxLastMainBlockKey = 88;  // KEY_F12
@@ -151,17 +209,24 @@ ScanCode ScanCodeOfLinuxKey(std::uint32_t linuxKey) {
   if (linuxKey == 0) return {};
   // Num Lock sits in the main block's numbering yet reports the extended bit.
   if (linuxKey <= kLinuxLastMainBlockKey) return {linuxKey, linuxKey == kLinuxNumLock};
+  if (linuxKey >= kLinuxF13 && linuxKey <= kLinuxF23) {
+    return {kScanF13 + (linuxKey - kLinuxF13), false};
+  }
   for (const ExtendedKey& key : kKeysAboveMainBlock) {
     if (key.linuxKey == linuxKey) return key.scan;
   }
   return {};
 }
 
-WindowsKey TranslateKey(std::uint32_t keysym, std::uint32_t xKeycode) {
+WindowsKey TranslateKey(std::uint32_t keysym, std::uint32_t xKeycode,
+                        std::uint32_t unshiftedKeysym) {
   const std::uint32_t linuxKey = xKeycode >= kXKeycodeOffset ? xKeycode - kXKeycodeOffset : 0;
   WindowsKey key;
   key.scan = ScanCodeOfLinuxKey(linuxKey);
+  if (keysym == 0 && linuxKey == 0) return key;  // no key behind the event
 
+  // The keypad's keysyms change with Num Lock, so these go by what the key
+  // typed now.
   for (const KeysymKey& named : kNamedKeys) {
     if (named.keysym == keysym) {
       key.virtualKey = named.virtualKey;
@@ -170,16 +235,32 @@ WindowsKey TranslateKey(std::uint32_t keysym, std::uint32_t xKeycode) {
   }
   if (keysym >= kKeypad0 && keysym <= kKeypad9) {
     key.virtualKey = VK_NUMPAD0 + (keysym - kKeypad0);
-  } else if (keysym >= kF1 && keysym <= kF24) {
+    return key;
+  }
+  if (keysym >= kF1 && keysym <= kF24) {
     key.virtualKey = VK_F1 + (keysym - kF1);
-  } else if (keysym >= 'a' && keysym <= 'z') {
-    key.virtualKey = keysym - 'a' + 'A';
-  } else if ((keysym >= 'A' && keysym <= 'Z') || (keysym >= '0' && keysym <= '9') ||
-             keysym == ' ') {
-    key.virtualKey = keysym;
-  } else if (linuxKey < kUsKeyByPlace.size()) {
+    return key;
+  }
+
+  // Printable keys go by what they type without modifiers, which does not
+  // change while Shift or Caps Lock is held.
+  const std::uint32_t layoutKeysym = unshiftedKeysym != 0 ? unshiftedKeysym : keysym;
+  if (layoutKeysym >= 'a' && layoutKeysym <= 'z') {
+    key.virtualKey = layoutKeysym - 'a' + 'A';
+  } else if ((layoutKeysym >= 'A' && layoutKeysym <= 'Z') ||
+             (layoutKeysym >= '0' && layoutKeysym <= '9') || layoutKeysym == ' ') {
+    key.virtualKey = layoutKeysym;
+  } else if (unshiftedKeysym != 0) {
+    // A symbol typed with a modifier may be a digit key's (Shift+7 is '/'
+    // on a German layout), so only the unshifted character names the key.
+    for (const KeysymKey& symbol : kSymbolKeys) {
+      if (symbol.keysym == unshiftedKeysym) key.virtualKey = symbol.virtualKey;
+    }
+  }
+  if (key.virtualKey == 0 && linuxKey < kUsKeyByPlace.size()) {
     key.virtualKey = kUsKeyByPlace[linuxKey];
   }
+  if (key.virtualKey == 0) key.virtualKey = kUnassignedVirtualKey;
   return key;
 }
 

@@ -5,10 +5,11 @@
 namespace display::qt {
 
 std::optional<KeyMessage> KeyboardState::Press(std::uint32_t keysym, std::uint32_t xKeycode,
-                                               bool autoRepeat) {
+                                               bool autoRepeat, std::uint32_t unshiftedKeysym) {
   auto it = held_.find(xKeycode);
   const bool wasDown = autoRepeat || it != held_.end();
-  const WindowsKey key = it != held_.end() ? it->second : TranslateKey(keysym, xKeycode);
+  const WindowsKey key =
+      it != held_.end() ? it->second : TranslateKey(keysym, xKeycode, unshiftedKeysym);
   if (key.virtualKey == 0) return std::nullopt;
   held_[xKeycode] = key;
 

@@ -29,9 +29,12 @@ struct KeyMessage {
 class KeyboardState {
  public:
   // `autoRepeat` marks the key presses (and the releases between them) that
-  // the X server makes while a key is held. Keys without a virtual-key code
-  // give no message.
-  std::optional<KeyMessage> Press(std::uint32_t keysym, std::uint32_t xKeycode, bool autoRepeat);
+  // the X server makes while a key is held; `unshiftedKeysym` is what the key
+  // types without modifiers, 0 when not known (see TranslateKey). Every key
+  // gives a message, one that Windows has no name for too; only an event
+  // without a key (neither keysym nor keycode) gives none.
+  std::optional<KeyMessage> Press(std::uint32_t keysym, std::uint32_t xKeycode, bool autoRepeat,
+                                  std::uint32_t unshiftedKeysym = 0);
   std::optional<KeyMessage> Release(std::uint32_t keysym, std::uint32_t xKeycode, bool autoRepeat);
 
   // Forgets the held keys: their releases go to another program once ours

@@ -1,8 +1,12 @@
 // "SysListView32" windows in report view: a header of columns and rows of
-// texts. Rows, their texts and which row is selected or focused are the
-// window system's; a click on a row goes there and comes back as a change.
+// texts. Rows, their texts, which row is selected or focused, the row shown
+// at the top and the rows' height are the window system's; a click on a row
+// goes there and comes back as a change, and a scroll by the wheel or the
+// scroll bar goes there too.
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <vector>
 
@@ -56,6 +60,20 @@ Qt::Alignment AlignmentOf(int column, int format) {
   }
 }
 
+// Rows as high as the window system lays them out, so that the rows shown
+// are the ones it counts as a page.
+class RowHeight : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  int height = 0;
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (height > 0) size.setHeight(height);
+    return size;
+  }
+};
+
 class ReportList : public QTreeWidget {
  public:
   ReportList(HWND hwnd, QWidget* parent) : QTreeWidget(parent), hwnd_(hwnd) {
@@ -63,6 +81,16 @@ class ReportList : public QTreeWidget {
     setItemsExpandable(false);
     setIndentation(0);
     setUniformRowHeights(true);
+    setItemDelegate(rowHeight_ = new RowHeight(this));
+    // Qt scrolls to the current row by itself; the window system decides.
+    setAutoScroll(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int top) {
+      if (top != shownTop_ && !syncing_) {
+        PostMessageA(hwnd_, LVM_SCROLL, 0, (top - shownTop_) * rowHeight_->height);
+        shownTop_ = top;
+      }
+    });
     setSelectionMode(QAbstractItemView::NoSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     header()->setSectionsClickable(false);
@@ -70,6 +98,22 @@ class ReportList : public QTreeWidget {
     header()->setStretchLastSection(false);
     viewport()->setFocusPolicy(Qt::NoFocus);
     viewport()->setAttribute(Qt::WA_InputMethodEnabled, false);
+  }
+
+  // Shows the rows as high, and from the row, that the window system has them.
+  void ShowRowsAs(int rowHeight, int headingHeight, int top) {
+    syncing_ = true;
+    if (rowHeight > 0 && rowHeight != rowHeight_->height) {
+      rowHeight_->height = rowHeight;
+      doItemsLayout();
+    }
+    if (headingHeight > 0) header()->setFixedHeight(headingHeight);
+    // The scroll range must count the rows just synced before the top is set.
+    executeDelayedItemsLayout();
+    updateGeometries();
+    verticalScrollBar()->setValue(top);
+    shownTop_ = verticalScrollBar()->value();
+    syncing_ = false;
   }
 
  protected:
@@ -94,6 +138,9 @@ class ReportList : public QTreeWidget {
 
  private:
   HWND hwnd_;
+  RowHeight* rowHeight_ = nullptr;
+  int shownTop_ = 0;
+  bool syncing_ = false;
 };
 
 class ListView : public WindowView {
@@ -109,6 +156,10 @@ class ListView : public WindowView {
                              ? QFrame::StyledPanel
                              : QFrame::NoFrame);
     list_->setHeaderHidden((style & LVS_NOCOLUMNHEADER) != 0);
+    list_->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                           : Qt::ScrollBarAlwaysOff);
+    list_->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                             : Qt::ScrollBarAlwaysOff);
     SyncColumns();
     SyncRows();
   }
@@ -157,6 +208,12 @@ class ListView : public WindowView {
         selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
       }
       if (state & LVIS_FOCUSED) selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    }
+    RECT first{};
+    int top = static_cast<int>(SendMessageA(Hwnd(), LVM_GETTOPINDEX, 0, 0));
+    if (rows > 0 && SendMessageA(Hwnd(), LVM_GETITEMRECT, static_cast<WPARAM>(top),
+                                 reinterpret_cast<LPARAM>(&first))) {
+      list_->ShowRowsAs(first.bottom - first.top, first.top, top);
     }
   }
 

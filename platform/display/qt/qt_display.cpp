@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -168,6 +169,10 @@ RECT QtDisplay::WorkArea() {
   if (screen == nullptr) return DisplayDriver::WorkArea();
   QRect area = screen->availableGeometry();
   return RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
+int QtDisplay::ScrollBarSize() {
+  return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 void QtDisplay::Update() {

@@ -50,6 +50,7 @@ class QtDisplay final : public win::DisplayDriver {
   // leave free, in Qt's pixels; the default screen when Qt knows none.
   SIZE ScreenSize() override;
   RECT WorkArea() override;
+  int ScrollBarSize() override;
 
  private:
   struct State;

@@ -221,6 +221,8 @@ int WINAPI GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN: return win::CurrentDisplayDriver().ScreenSize().cx;
     case SM_CYSCREEN: return win::CurrentDisplayDriver().ScreenSize().cy;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL: return win::CurrentDisplayDriver().ScrollBarSize();
     case SM_CXICON:
     case SM_CYICON: return 32;
     case SM_CXSMICON:
