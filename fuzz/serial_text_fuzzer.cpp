@@ -6,9 +6,10 @@
 //
 // - UTF-8 decoding never yields an unpaired surrogate, and what it yields
 //   converts back to UTF-8 that decodes to the same again.
-// - The entry's text is terminated within its 40 bytes, is whole characters
-//   from the start of the serial number, takes no more bytes than the serial
-//   number has UTF-16 units, and an ASCII serial number converts whole.
+// - The entry's text is terminated within its 40 bytes and is whole characters
+//   from the start of the serial number: for a serial number without unpaired
+//   surrogates, as many as fit in as many bytes as the query hands out UTF-16
+//   units (at most 39, a surrogate pair kept whole or left out).
 // - Opening by that text finds the device, as the tool does with the census's
 //   first entry (a text of one character selects by turn instead).
 // - The census writes only its first entry, and never the entries' first word.
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,17 +53,51 @@ void CheckDecoding(std::string_view utf8, const std::u16string& decoded) {
   if (devices::Utf8ToUtf16(ToUtf8(text)) != text) std::abort();
 }
 
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The units the serial number query hands out.
+std::u16string Reported(const std::u16string& serial) {
+  std::u16string units = UpToTerminator(serial);
+  if (units.size() > kLongestSerial) {
+    units.resize(kLongestSerial);
+    if (IsHighSurrogate(units.back())) units.pop_back();
+  }
+  return units;
+}
+
+// The longest run of whole characters from the start of `units` whose UTF-8
+// takes no more bytes than `units` has units; nothing when a surrogate is
+// unpaired.
+std::optional<std::u16string> WholeCharactersThatFit(const std::u16string& units) {
+  std::size_t bytes = 0;
+  std::size_t fitting = 0;  // units of the characters that fit
+  for (std::size_t at = 0; at < units.size();) {
+    std::size_t length = 1;
+    std::size_t size = units[at] < 0x80 ? 1 : units[at] < 0x800 ? 2 : 3;
+    if (IsHighSurrogate(units[at])) {
+      if (at + 1 == units.size() || !IsLowSurrogate(units[at + 1])) return std::nullopt;
+      length = 2;
+      size = 4;
+    } else if (IsLowSurrogate(units[at])) {
+      return std::nullopt;
+    }
+    bytes += size;
+    if (bytes <= units.size()) fitting = at + length;
+    at += length;
+  }
+  return units.substr(0, fitting);
+}
+
 void CheckEntryText(const std::u16string& serial, const char* entry) {
   const char* end = static_cast<const char*>(std::memchr(entry, '\0', HID_SERIAL_TEXT_SIZE));
   if (end == nullptr) std::abort();
   const std::string text(entry, end);
-  const std::u16string reported = UpToTerminator(serial).substr(0, kLongestSerial);
-  if (text.size() > reported.size()) std::abort();
+  const std::u16string reported = Reported(serial);
   const std::u16string characters = devices::Utf8ToUtf16(text);
   if (reported.compare(0, characters.size(), characters) != 0 || ToUtf8(characters) != text) std::abort();
-  bool ascii = true;
-  for (char16_t unit : reported) ascii = ascii && unit < 0x80;
-  if (ascii && text.size() != reported.size()) std::abort();
+  const std::optional<std::u16string> expected = WholeCharactersThatFit(reported);
+  if (expected && *expected != characters) std::abort();
 }
 
 class SimDevices {
