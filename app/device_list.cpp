@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "app/quillon_dlg.h"
@@ -22,6 +23,8 @@ const char kDeviceListFileName[] = "/VeskPIDVID.xml";
 // A real list holds a few entries in well under a kilobyte.
 const off_t kMaxFileBytes = 64 * 1024;
 const int kMaxElementStarts = 1024;
+
+const std::size_t kLongestCharacterBytes = 4;  // in UTF-8
 
 // The file beside the executable: everything of the module path from its last
 // "/" on is replaced by the file name. A path whose only "/" is its first
@@ -81,6 +84,12 @@ DeviceList CQuillonDlg::ReadDeviceList() {
 
   std::string text;
   if (!ReadDeviceListText(DeviceListPath(), &text)) return entries;
+
+  // The parser steps over a multi-byte character whole, and so past the end
+  // of a text that ends inside one: it gets the text up to its first NUL and
+  // as many NULs behind it as the longest character has bytes.
+  text.resize(std::strlen(text.c_str()));
+  text.append(kLongestCharacterBytes, '\0');
 
   // A file with an XML error is not refused: the walk takes whatever
   // elements the parser got before the error.

@@ -19,6 +19,8 @@ namespace {
 // A description is a few kilobytes; anything far larger is not one.
 constexpr off_t kMaxFileSize = 1 << 20;
 
+constexpr std::size_t kLongestCharacterBytes = 4;  // in UTF-8
+
 // The file's bytes. Only a regular file is read, and it is opened without
 // waiting, so that a pipe or a device put in its place cannot hold the caller.
 std::optional<std::string> ReadWhole(const std::string& path) {
@@ -164,6 +166,11 @@ std::optional<std::vector<SimFileDevice>> ReadSimFile(const std::string& path) {
   };
   std::optional<std::string> text = ReadWhole(path);
   if (!text) return refuse("cannot read the file");
+  // The parser steps over a multi-byte character whole, and so past the end
+  // of a text that ends inside one: it gets the text up to its first NUL and
+  // as many NULs behind it as the longest character has bytes.
+  text->resize(std::strlen(text->c_str()));
+  text->append(kLongestCharacterBytes, '\0');
   TiXmlDocument document;
   document.Parse(text->c_str());
   if (document.Error()) return refuse(document.ErrorDesc());
