@@ -96,6 +96,21 @@ TEST_F(DeviceListTest, AnXmlErrorKeepsTheEntriesReadBeforeIt) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"VID_1A2B&PID_3C4D", "VID_1A2B&PID_3C4E"}));
 }
 
+// The parser steps over a multi-byte character whole, also over the end of the
+// text when the text ends inside one, and reads on in whatever memory follows.
+// What follows a NUL in the file stands for that memory: it is never read. (At
+// the file's end the sanitizer build sees the read.)
+TEST_F(DeviceListTest, TheTextEndsAtItsFirstNulEvenInsideACharacter) {
+  const std::string head = "<?xml version=\"1.0\"?><PIDVID><HIDPIDVID><VID_1A2B_PID_3C4D/>text";
+  const std::string after = std::string(1, '\0') + "<VID_DEAD_PID_BEEF/></HIDPIDVID></PIDVID>";
+  for (const char* cut : {"", "\xd6", "\xe0\xa0", "\xf0\x90\x80", "\xf0"}) {
+    for (const std::string& tail : {std::string(), after}) {
+      file.Write(head + cut + tail);
+      EXPECT_EQ(Entries(), (std::vector<std::string>{"VID_1A2B&PID_3C4D"})) << cut << tail.size();
+    }
+  }
+}
+
 TEST_F(DeviceListTest, APipeInPlaceOfTheFileIsNotWaitedOn) {
   file.MakeFifo();
   EXPECT_TRUE(Entries().empty());

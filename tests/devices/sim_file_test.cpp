@@ -185,6 +185,14 @@ TEST_F(SimFileTest, AFileThatCannotBeReadOrIsNotValidChangesNothing) {
   const Case cases[] = {
       {"empty", [&] { Write(""); }},
       {"cut short", [&] { Write(Devices({kKeyB}).substr(0, 40)); }},
+      // The parser steps over a multi-byte character whole, also over the end
+      // of the text when the text ends inside one. What follows a NUL stands
+      // for the memory behind the text: it is never read.
+      {"cut inside a character",
+       [&] {
+         Write("<?xml version=\"1.0\"?><SimulatedDevices>" + std::string(kKeyB) + "text\xd6" +
+               std::string(1, '\0') + kKeyA + "</SimulatedDevices>");
+       }},
       {"another root", [&] { Write("<Devices/>"); }},
       {"a number that is none", [&] { Write(Devices({R"(<Device vid="0x1a2z"/>)"})); }},
       {"a number out of range", [&] { Write(Devices({R"(<Device pid="0x10000"/>)"})); }},
