@@ -3,10 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstring>
-#include <thread>
 #include <unordered_map>
 
 #include "platform/devices/hidraw/hidraw_connection.h"
@@ -21,28 +18,6 @@ namespace {
 // news clears it at once; the age limit bounds how stale it can get where no
 // news comes (no udev daemon running, as in some containers).
 constexpr Millis kScanLifetime{1000};
-
-// Blocks in poll() on `fd` until it is ready for `events` or `until` passes;
-// true when it became ready.
-bool PollUntil(int fd, short events, TimePoint until) {
-  for (;;) {
-    TimePoint now = Clock::now();
-    long long ms = 0;
-    if (until > now) {
-      auto left = std::chrono::ceil<Millis>(until - now).count();
-      ms = std::min<long long>(left, INT_MAX);
-    }
-    pollfd p{fd, events, 0};
-    int r = ::poll(&p, 1, static_cast<int>(ms));
-    if (r > 0) return true;
-    if (r == 0) return false;
-    if (errno != EINTR) {
-      // Cannot poll: keep the deadline rather than spin.
-      std::this_thread::sleep_until(until);
-      return false;
-    }
-  }
-}
 
 class HidrawSource final : public DeviceSource {
  public:
@@ -77,10 +52,8 @@ class HidrawSource final : public DeviceSource {
 
   bool Wait(HidConnection& connection, bool forWrite, TimePoint deadline) override {
     auto ready = [&] { return forWrite ? connection.Writable() : connection.Readable(); };
-    const int fd = connection.PollFd();
-    if (fd < 0) return SleepUntil(deadline, ready);
-    const short events = forWrite ? POLLOUT : POLLIN;
-    return SleepUntil(deadline, ready, [&](TimePoint until) { return PollUntil(fd, events, until); });
+    return SleepUntil(deadline, ready,
+                      WaitFd{connection.PollFd(), static_cast<short>(forWrite ? POLLOUT : POLLIN)});
   }
 
   int EventFd() const override { return monitor_ ? monitor_->Fd() : -1; }

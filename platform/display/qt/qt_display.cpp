@@ -1,5 +1,7 @@
 #include "platform/display/qt/qt_display.h"
 
+#include <poll.h>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
@@ -35,6 +37,16 @@ bool DesktopNamed() {
 bool QueueHasWork() {
   MSG msg;
   return PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
+}
+
+// Ends `loop` at `deadline`; TimePoint::max() never does.
+void EndAt(QTimer& timer, QEventLoop& loop, devices::TimePoint deadline) {
+  if (deadline == devices::TimePoint::max()) return;
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - devices::Now()).count();
+  timer.setSingleShot(true);
+  timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  timer.start(static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX)));
 }
 
 }  // namespace
@@ -221,15 +233,28 @@ win::WaitResult QtDisplay::WaitForInput(devices::TimePoint deadline, int fd) {
     QObject::connect(&*notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
   }
   QTimer timer;
-  if (!unbounded) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - devices::Now()).count();
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX)));
-  }
+  EndAt(timer, loop, deadline);
   loop.exec();
   return win::WaitResult::Woken;
+}
+
+bool QtDisplay::BlockUntil(devices::TimePoint until, devices::WaitFd fd) {
+  // Nothing on the desktop to keep alive.
+  if (!state_->AnyWindowShown()) return devices::PollOrSleepUntil(until, fd);
+  QEventLoop loop;
+  bool ready = false;
+  std::optional<QSocketNotifier> notifier;
+  if (fd.fd >= 0) {
+    notifier.emplace(fd.fd, (fd.events & POLLOUT) ? QSocketNotifier::Write : QSocketNotifier::Read);
+    QObject::connect(&*notifier, &QSocketNotifier::activated, &loop, [&] {
+      ready = true;
+      loop.quit();
+    });
+  }
+  QTimer timer;
+  EndAt(timer, loop, until);
+  loop.exec();
+  return ready;
 }
 
 }  // namespace display::qt

@@ -34,7 +34,16 @@ DisplayDriver*& Installed() {
 
 }  // namespace
 
-void SetDisplayDriver(DisplayDriver* driver) { Installed() = driver; }
+void SetDisplayDriver(DisplayDriver* driver) {
+  Installed() = driver;
+  if (driver == nullptr) {
+    devices::SetBlocker(nullptr);
+  } else {
+    devices::SetBlocker([](devices::TimePoint until, devices::WaitFd fd) {
+      return CurrentDisplayDriver().BlockUntil(until, fd);
+    });
+  }
+}
 
 DisplayDriver& CurrentDisplayDriver() {
   static NullDisplay nullDisplay;
