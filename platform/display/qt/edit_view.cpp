@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include "platform/display/qt/non_client_frame.h"
 #include "platform/display/qt/window_state.h"
 #include "platform/display/qt/window_view.h"
 
@@ -45,7 +46,7 @@ class EditView : public WindowView {
   void Sync() override {
     SyncChildFrame();
     DWORD style = Style(Hwnd());
-    edit_->setFrame((style & WS_BORDER) || (ExStyle(Hwnd()) & WS_EX_CLIENTEDGE));
+    edit_->setFrame(DrawsOwnBorder(Hwnd()));
     Qt::Alignment horizontal = (style & ES_CENTER)  ? Qt::AlignHCenter
                                : (style & ES_RIGHT) ? Qt::AlignRight
                                                     : Qt::AlignLeft;

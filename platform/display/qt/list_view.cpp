@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <vector>
 
+#include "platform/display/qt/non_client_frame.h"
 #include "platform/display/qt/window_state.h"
 #include "platform/display/qt/window_view.h"
 #include "platform/win/commctrl.h"
@@ -105,9 +106,7 @@ class ListView : public WindowView {
   void Sync() override {
     SyncChildFrame();
     DWORD style = Style(Hwnd());
-    list_->setFrameShape(((style & WS_BORDER) || (ExStyle(Hwnd()) & WS_EX_CLIENTEDGE))
-                             ? QFrame::StyledPanel
-                             : QFrame::NoFrame);
+    list_->setFrameShape(DrawsOwnBorder(Hwnd()) ? QFrame::StyledPanel : QFrame::NoFrame);
     list_->setHeaderHidden((style & LVS_NOCOLUMNHEADER) != 0);
     SyncColumns();
     SyncRows();

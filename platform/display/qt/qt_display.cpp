@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -104,6 +105,12 @@ std::unique_ptr<QtDisplay> QtDisplay::Open(int& argc, char** argv) {
   } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
     return nullptr;  // a process without widgets cannot show any
   }
+  // Disabled text in the system's colour for it, legible on the dialogs' face.
+  QPalette palette = QApplication::palette();
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Disabled, role, GrayText());
+  }
+  QApplication::setPalette(palette);
   // Windows close when the window system says so, never by themselves.
   QApplication::setQuitOnLastWindowClosed(false);
   // Refused, held keys still repeat; only some of their fake releases slip through.
