@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/display/qt/caret_blink.h"
 #include "platform/display/qt/dialog_font.h"
 #include "platform/display/qt/input_filter.h"
 #include "platform/display/qt/window_state.h"
@@ -66,6 +67,7 @@ struct QtDisplay::State {
   // date: the program's handlers, run from one, may destroy windows.
   std::vector<std::unique_ptr<WindowView>> retired;
   InputFilter input;
+  CaretBlink caret;
 
   // The view of a window whose widget exists; nullptr before it is made.
   static WindowView* Live(const Shown& shown) {
@@ -121,6 +123,7 @@ std::unique_ptr<QtDisplay> QtDisplay::Open(int& argc, char** argv) {
 QtDisplay::QtDisplay(std::unique_ptr<QApplication> application)
     : application_(std::move(application)), state_(std::make_unique<State>()) {
   QCoreApplication::instance()->installEventFilter(&state_->input);
+  QCoreApplication::instance()->installEventFilter(&state_->caret);
   win::SetDisplayDriver(this);
 }
 
