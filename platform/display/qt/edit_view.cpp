@@ -54,6 +54,11 @@ class EditView : public WindowView {
     QString text = WindowText(Hwnd());
     if (edit_->text() != text) edit_->setText(text);
     ApplyControlColors(Hwnd(), edit_, QPalette::Text, QPalette::Base);
+    // Grey text drawn unhinted smears its strokes over two pixels each, and
+    // none of them reaches the grey; hinted, the strokes keep to whole pixels.
+    QFont font = WindowFont(Hwnd());
+    if (style & WS_DISABLED) font.setHintingPreference(QFont::PreferFullHinting);
+    if (edit_->font() != font) edit_->setFont(font);
     SyncSelection(text);
   }
 
