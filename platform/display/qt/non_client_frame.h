@@ -18,7 +18,9 @@ struct FrameEdges {
   bool clientEdge = false;
   bool staticEdge = false;
 
-  int Thickness() const { return (dialogFrame ? 3 : 0) + (clientEdge ? 2 : 0) + (staticEdge ? 1 : 0); }
+  int Thickness() const {
+    return (dialogFrame ? 3 : 0) + (clientEdge ? 2 : 0) + (staticEdge ? 1 : 0);
+  }
 };
 
 FrameEdges FrameEdgesOf(DWORD exStyle);

@@ -65,7 +65,8 @@ void WindowView::SyncChildFrame() {
       placed_ = placement;
       frame_->setGeometry(placement);
       int edge = edges.Thickness();
-      widget_->setGeometry(QRect(QPoint(0, 0), placement.size()).adjusted(edge, edge, -edge, -edge));
+      QRect client = QRect(QPoint(0, 0), placement.size()).adjusted(edge, edge, -edge, -edge);
+      widget_->setGeometry(client);
     }
     frame_->setVisible((style & WS_VISIBLE) != 0);
   } else if (placement != placed_) {

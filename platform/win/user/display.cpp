@@ -62,7 +62,8 @@ LPARAM MakeKeyData(UINT repeatCount, UINT scanCode, bool extended, bool altDown,
 }
 
 void PostKeyInput(UINT message, WPARAM virtualKey, LPARAM keyData) {
-  user::State().queue.push_back(MSG{user::kKeyboardFocus, message, virtualKey, keyData, 0, POINT{0, 0}});
+  user::State().queue.push_back(
+      MSG{user::kKeyboardFocus, message, virtualKey, keyData, 0, POINT{0, 0}});
 }
 
 void PostClick(HWND hwnd) {
