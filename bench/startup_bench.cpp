@@ -15,6 +15,11 @@
 // Peak memory is the process's peak resident set size (VmHWM in
 // /proc/<pid>/status), read at that first painted frame, when the window is up
 // and the program waits for the user.
+//
+// Idle wake-ups: one more start of the executable, left alone once its window
+// is painted; the switches of its threads out of sleep (voluntary context
+// switches) over two seconds each while its window is shown, covered by
+// another window, and taken off the screen, as minimising does.
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -132,6 +137,51 @@ std::optional<Sample> Run(xcb_connection_t* x, xcb_window_t root, const std::str
   return sample;
 }
 
+long WakeUps(pid_t pid) {
+  long total = 0;
+  std::error_code error;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(24));
+    }
+  }
+  return total;
+}
+
+long WakeUpsOverTwoSeconds(pid_t pid) {
+  const long before = WakeUps(pid);
+  std::this_thread::sleep_for(2s);
+  return WakeUps(pid) - before;
+}
+
+// The idle wake-ups of the executable, shown, covered and off the screen;
+// false when it showed no window.
+bool MeasureIdle(xcb_connection_t* x, xcb_window_t root) {
+  const Clock::time_point start = Clock::now();
+  xdesktop::Process quillon({QUILLON}, "/dev/null");
+  while (!FirstFrameShown(x, root, "Quillon")) {
+    if (Clock::now() - start > kLimit) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  std::this_thread::sleep_for(500ms);
+  const long shown = WakeUpsOverTwoSeconds(quillon.Pid());
+  long covered = 0;
+  {
+    xdesktop::Process cover({"xmessage", "-geometry", "1024x768+0+0", "covering"}, "/dev/null");
+    std::this_thread::sleep_for(500ms);
+    covered = WakeUpsOverTwoSeconds(quillon.Pid());
+  }
+  const xdesktop::XWindow window = xdesktop::VisibleWindowTitled("Quillon");
+  xdesktop::Keys({"windowunmap", "--sync", std::to_string(window)});
+  std::this_thread::sleep_for(500ms);
+  const long away = WakeUpsOverTwoSeconds(quillon.Pid());
+  std::printf("Idle wake-ups of quillon over 2 s: shown %ld, covered %ld, off the screen %ld\n",
+              shown, covered, away);
+  return true;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
@@ -183,6 +233,7 @@ int main(int argc, char** argv) {
     quillon.Add(*tool);
     minimal.Add(*yardstick);
   }
+  const bool idleMeasured = MeasureIdle(x, root);
   xcb_disconnect(x);
   std::error_code ignored;
   std::filesystem::remove_all(work, ignored);
@@ -196,5 +247,5 @@ int main(int argc, char** argv) {
               minimalMiB);
   std::printf("quillon / minimal: start-up %.2f, peak memory %.2f\n", quillonMs / minimalMs,
               quillonMiB / minimalMiB);
-  return 0;
+  return idleMeasured ? 0 : 1;
 }

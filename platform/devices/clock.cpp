@@ -1,6 +1,10 @@
 #include "platform/devices/clock.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <map>
 #include <thread>
 #include <utility>
@@ -20,6 +24,7 @@ struct ClockState {
   TimerId nextId = 1;
   // Keyed by due time, then by id so that equal times keep their order.
   std::map<std::pair<TimePoint, TimerId>, std::function<void()>> timers;
+  Blocker blocker;
 };
 
 ClockState& State() {
@@ -87,8 +92,33 @@ void RunDue() {
   }
 }
 
-bool SleepUntil(TimePoint deadline, const std::function<bool()>& wake,
-                const std::function<bool(TimePoint)>& realWait) {
+void SetBlocker(Blocker blocker) { State().blocker = std::move(blocker); }
+
+bool PollOrSleepUntil(TimePoint until, WaitFd fd) {
+  if (fd.fd < 0) {
+    std::this_thread::sleep_until(until);
+    return false;
+  }
+  for (;;) {
+    TimePoint now = Clock::now();
+    long long ms = 0;
+    if (until > now) {
+      auto left = std::chrono::ceil<Millis>(until - now).count();
+      ms = std::min<long long>(left, INT_MAX);
+    }
+    pollfd p{fd.fd, fd.events, 0};
+    int r = ::poll(&p, 1, static_cast<int>(ms));
+    if (r > 0) return true;
+    if (r == 0) return false;
+    if (errno != EINTR) {
+      // Cannot poll: keep the deadline rather than spin.
+      std::this_thread::sleep_until(until);
+      return false;
+    }
+  }
+}
+
+bool SleepUntil(TimePoint deadline, const std::function<bool()>& wake, WaitFd fd) {
   ClockState& s = State();
   for (;;) {
     RunDue();
@@ -100,10 +130,10 @@ bool SleepUntil(TimePoint deadline, const std::function<bool()>& wake,
     TimePoint until = std::max(now, std::min(deadline, NextDue()));
     if (s.isVirtual) {
       s.virtualNow = until;
-    } else if (realWait) {
-      realWait(until);
+    } else if (s.blocker) {
+      s.blocker(until, fd);
     } else {
-      std::this_thread::sleep_until(until);
+      PollOrSleepUntil(until, fd);
     }
   }
 }

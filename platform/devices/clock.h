@@ -44,13 +44,26 @@ TimePoint NextDue();
 // for now or earlier run in the next pass, not in this one.
 void RunDue();
 
+// A file descriptor whose readiness ends a wait early, with the poll() events
+// it is waited for; -1 for none.
+struct WaitFd {
+  int fd = -1;
+  short events = 0;
+};
+
+// How the thread blocks on the monotonic clock: until `until`, or until `fd`
+// is ready (true). The plain way polls the descriptor or sleeps; the window
+// system puts its display's way in place, which keeps the windows alive
+// meanwhile. Whatever blocks must return by `until`.
+using Blocker = std::function<bool(TimePoint until, WaitFd fd)>;
+void SetBlocker(Blocker blocker);  // empty: the plain way
+bool PollOrSleepUntil(TimePoint until, WaitFd fd);
+
 // Waits until `deadline`, running scheduled events as they fall due. With
-// `wake`, returns early (true) as soon as it holds, checked after each event;
-// returns false when the deadline was reached first. On the monotonic clock,
-// `realWait(until)` may be given to block on something else (a poll on a file
-// descriptor) instead of sleeping; it returns true when it was woken early.
-bool SleepUntil(TimePoint deadline, const std::function<bool()>& wake = nullptr,
-                const std::function<bool(TimePoint)>& realWait = nullptr);
+// `wake`, returns early (true) as soon as it holds, checked after each event
+// and after `fd` became ready; returns false when the deadline was reached
+// first. The virtual clock jumps instead of blocking.
+bool SleepUntil(TimePoint deadline, const std::function<bool()>& wake = nullptr, WaitFd fd = {});
 
 inline bool SleepFor(Millis ms, const std::function<bool()>& wake = nullptr) {
   return SleepUntil(Now() + ms, wake);

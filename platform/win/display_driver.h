@@ -77,6 +77,15 @@ class DisplayDriver {
   // forward (Wayland's activation token), for the window that the process
   // brings to the foreground next. A desktop that needs none ignores it.
   virtual void TakeActivationToken(const std::string& /*token*/) {}
+  // The program's thread blocks in a wait of its own (Sleep, a device's
+  // input or output) until `until`, or until `fd` is ready (true). The
+  // windows stay alive meanwhile: a driver that shows them keeps them
+  // painted as they were last shown and answers the desktop, and input that
+  // arrives goes into the queue, for the message loop to take afterwards.
+  // Nothing of the program runs here. The default only blocks.
+  virtual bool BlockUntil(devices::TimePoint until, devices::WaitFd fd) {
+    return devices::PollOrSleepUntil(until, fd);
+  }
   // The primary screen in pixels, and its work area: the part that the
   // desktop's panels leave to windows. A driver without a screen of its own
   // has one of 1024 by 768, all of it work area.
@@ -91,7 +100,8 @@ class DisplayDriver {
 };
 
 // The driver in use; not owned. NULL restores the built-in one, which shows
-// nothing and reports a wait that nothing can end.
+// nothing and reports a wait that nothing can end. Every blocking wait of the
+// clock goes through the driver in use (BlockUntil).
 void SetDisplayDriver(DisplayDriver* driver);
 DisplayDriver& CurrentDisplayDriver();
 

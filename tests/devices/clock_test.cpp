@@ -87,4 +87,26 @@ TEST_F(VirtualClockTest, APassEndsWhateverItsEventsSchedule) {
   EXPECT_EQ(devices::Now(), start);
 }
 
+// Blocking is left to whoever set a blocker (the display), with the deadline
+// and the descriptor; the virtual clock never blocks.
+TEST(ClockBlockerTest, BlockingWaitsGoThroughTheBlockerOnTheMonotonicClockOnly) {
+  std::vector<std::pair<TimePoint, devices::WaitFd>> calls;
+  devices::SetBlocker([&](TimePoint until, devices::WaitFd fd) {
+    calls.emplace_back(until, fd);
+    return devices::PollOrSleepUntil(until, fd);
+  });
+  TimePoint deadline = devices::Now() + Millis(2);
+  EXPECT_FALSE(devices::SleepUntil(deadline, nullptr, devices::WaitFd{-1, 0}));
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().first, deadline);
+  EXPECT_EQ(calls.back().second.fd, -1);
+
+  calls.clear();
+  devices::UseVirtualClock();
+  devices::SleepFor(Millis(5000));
+  EXPECT_TRUE(calls.empty());
+  devices::UseMonotonicClock();
+  devices::SetBlocker(nullptr);
+}
+
 }  // namespace

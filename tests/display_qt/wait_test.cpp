@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "platform/devices/clock.h"
+#include "platform/win/kernel.h"
 #include "test_dialog.h"
 #include "x_desktop.h"
 
@@ -59,6 +60,36 @@ TEST(WaitTest, InputEndsIt) {
   MSG msg;
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
+}
+
+// A handler that pauses (here: the test, between messages) keeps the window
+// alive: the keys that arrive meanwhile are taken from the desktop and queued
+// for afterwards, in order, and none reaches the dialog inside the pause.
+TEST(WaitTest, KeysDuringAPauseAreQueuedForAfterwards) {
+  REQUIRE_DESKTOP("xdotool");
+  TestDialog dialog(kKeysDialog);
+  ASSERT_TRUE(dialog.Shown());
+  DrainQueue();
+  dialog.keys.clear();
+  ASSERT_EQ(RunTool({"xdotool", "key", "a", "key", "b"}), 0);
+  MSG msg;
+  for (int pause = 0; pause < 200 && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); ++pause) {
+    Sleep(50);
+  }
+  Sleep(200);  // the keys were sent together; the rest follow the first at once
+  EXPECT_TRUE(dialog.keys.empty()) << "a key was handled inside a pause";
+
+  std::vector<MSG> queued;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) queued.push_back(msg);
+  ASSERT_EQ(queued.size(), 4u);
+  const std::pair<UINT, WPARAM> expected[] = {
+      {WM_KEYDOWN, 'A'}, {WM_KEYUP, 'A'}, {WM_KEYDOWN, 'B'}, {WM_KEYUP, 'B'}};
+  for (std::size_t i = 0; i < queued.size(); ++i) {
+    EXPECT_EQ(queued[i].message, expected[i].first) << i;
+    EXPECT_EQ(queued[i].wParam, expected[i].second) << i;
+    DispatchMessageA(&queued[i]);
+  }
+  EXPECT_EQ(dialog.keys.size(), 4u);
 }
 
 // A message box over the dialog runs a modal loop of its own; it is answered

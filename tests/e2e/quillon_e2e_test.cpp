@@ -7,12 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win/user/remote_windows.h"
@@ -50,6 +55,43 @@ std::string Report(const Frame& frame) {
     line += (line.empty() ? "" : " ") + std::string(hex);
   }
   return line;
+}
+
+// Relative luminance and contrast ratio of colours, as accessibility
+// guidelines measure legibility.
+double Luminance(QRgb colour) {
+  auto channel = [](int value) {
+    double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) +
+         0.0722 * channel(qBlue(colour));
+}
+double Contrast(QRgb a, QRgb b) {
+  double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colours of an area of a screenshot, by how many pixels have them.
+std::map<QRgb, int> Colours(const QImage& image, const QRect& area) {
+  std::map<QRgb, int> colours;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) ++colours[image.pixel(x, y) & 0xFFFFFF];
+  }
+  return colours;
+}
+
+// How a text stands out of the area that holds it: the contrast of its
+// strongest pixel against the area's commonest colour, the background.
+double TextContrast(const QImage& image, const QRect& area) {
+  std::map<QRgb, int> colours = Colours(image, area);
+  if (colours.empty()) return 0;
+  QRgb background = std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) {
+                      return a.second < b.second;
+                    })->first;
+  double strongest = 1;
+  for (const auto& entry : colours) strongest = std::max(strongest, Contrast(entry.first, background));
+  return strongest;
 }
 
 // The preset list's rows, as the list shows them from the top.
@@ -97,8 +139,10 @@ class QuillonTest : public testing::Test {
 
   // Plugs the simulated capture key in (its key Ctrl+L, its delay 1000 ms)
   // or takes it out, by writing the description file anew: the program
-  // watches it.
-  void WriteDevices(bool plugged) {
+  // watches it. The three-step variant leaves the two-step probe unanswered,
+  // so that identifying it takes eleven seconds and more.
+  enum class Variant { kTwoStep, kThreeStep };
+  void WriteDevices(bool plugged, Variant variant = Variant::kTwoStep) {
     const std::string path = work_ + "/devices.xml";
     const std::string next = path + ".next";
     {
@@ -108,7 +152,11 @@ class QuillonTest : public testing::Test {
         out << R"(  <Device vid="0x1a2b" pid="0x3c4d" version="0x0100" serial="QK-0001">
     <Interface number="0" input-length="9" output-length="2" access="denied"/>
     <Interface number="1" input-length="64" output-length="64" latency-ms="1" frame-log="frames.log">
-      <Firmware name="capture-key" variant="two-step" key="01 0f 00 00 00 00 00 00" delay="1000"/>
+      <Firmware name="capture-key" )"
+            << (variant == Variant::kTwoStep
+                    ? R"(variant="two-step" key="01 0f 00 00 00 00 00 00")"
+                    : R"(variant="three-step" key="01 0f 00 00 00 00 00 00 00")")
+            << R"( delay="1000"/>
     </Interface>
   </Device>
 )";
@@ -196,7 +244,7 @@ class QuillonTest : public testing::Test {
       return false;
     }
     const int line = ((frame.bottom - frame.top) * 8 + 106) / 212;
-    const int border = 1;
+    const int border = 3;  // the dialog frame
     const int heading = line + 4;
     return ClickAt(main.x, (list.left + list.right) / 2 - frame.left,
                    list.top - frame.top + border + heading + row * line + line / 2);
@@ -220,10 +268,57 @@ class QuillonTest : public testing::Test {
     EXPECT_EQ(copy.WaitForExit(), 0) << "the program did not end cleanly on \"Close\"";
   }
 
-  static void Screenshot(const std::string& name) {
+  static QImage Screenshot(const std::string& name) {
     const std::string dir = E2E_ARTIFACTS;
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(xdesktop::Screenshot(dir + "/" + name)) << "no screenshot " << name;
+    return QImage(QString::fromStdString(dir + "/" + name)).convertToFormat(QImage::Format_RGB32);
+  }
+
+  // Where a window of the program stands on the screen (the desktop has no
+  // window manager to move it from where the program placed it).
+  static QRect ScreenRect(HWND hwnd) {
+    RECT rect{};
+    EXPECT_TRUE(GetWindowRect(hwnd, &rect));
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  }
+  static QRect ScreenRect(const Dialog& dialog, int id) {
+    return ScreenRect(GetDlgItem(dialog.hwnd, id));
+  }
+
+  // The switches into the program's threads from sleep, over two seconds:
+  // how often something woke it.
+  static long WakeUpsOverTwoSeconds(const Process& program) {
+    auto count = [&] {
+      long total = 0;
+      const std::string tasks = "/proc/" + std::to_string(program.Pid()) + "/task";
+      std::error_code error;
+      for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+          if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(24));
+        }
+      }
+      return total;
+    };
+    const long before = count();
+    std::this_thread::sleep_for(2s);
+    return count() - before;
+  }
+
+  // Controls whose template gives them the dialog frame: a raised double
+  // edge around them.
+  static void ExpectFramed(const QImage& screen, const Dialog& dialog,
+                           std::initializer_list<int> ids) {
+    for (int id : ids) {
+      const QRect r = ScreenRect(dialog, id);
+      auto at = [&](QPoint p) { return screen.pixel(p) & 0xFFFFFF; };
+      EXPECT_EQ(at(r.topLeft()), 0xE3E3E3u) << id;
+      EXPECT_EQ(at(r.bottomRight()), 0x696969u) << id;
+      EXPECT_EQ(at(r.topLeft() + QPoint(1, 1)), 0xFFFFFFu) << id;
+      EXPECT_EQ(at(r.bottomRight() - QPoint(1, 1)), 0xA0A0A0u) << id;
+      EXPECT_EQ(at(r.topLeft() + QPoint(2, 2)), 0xF0F0F0u) << id;
+    }
   }
 
   std::string work_;
@@ -240,7 +335,10 @@ TEST_F(QuillonTest, CapturedAndPresetKeysAreWrittenToTheDevice) {
   ASSERT_FALSE(HasFailure());
   ExpectShowsTheStoredKey(main);
   EXPECT_EQ(Frames(), (Lines{Report(kGetKey), Report(kGetDelay)})) << "the identification";
-  Screenshot("main-connected.png");
+  const QImage connected = Screenshot("main-connected.png");
+  ExpectFramed(connected, main, {IDC_KEY_LIST, IDC_BTN_CLOSE, IDC_BTN_CUSTOM_KEY, IDC_BTN_APPLY});
+  EXPECT_TRUE(Colours(connected, ScreenRect(main, IDC_EDIT_CURRENT_KEY)).count(0xFF0000))
+      << "the current key is not shown in red";
 
   ASSERT_TRUE(Click(main, IDC_BTN_CUSTOM_KEY));
   Dialog capture = Await("Custom Key");
@@ -252,7 +350,13 @@ TEST_F(QuillonTest, CapturedAndPresetKeysAreWrittenToTheDevice) {
     return Text(capture, IDC_EDIT_KEY_VALUE) == "CTRL+A->B" && Enabled(capture, IDC_BTN_CAPTURE_OK);
   })) << "the capture shows \""
       << Text(capture, IDC_EDIT_KEY_VALUE) << "\"";
-  Screenshot("capture-dialog.png");
+  const QImage captured = Screenshot("capture-dialog.png");
+  ExpectFramed(captured, capture,
+               {IDC_EDIT_KEY_VALUE, IDC_BTN_RETRY, IDC_BTN_CAPTURE_OK, IDC_BTN_CAPTURE_CANCEL});
+  // The edit stays disabled, and it is all the feedback the dialog gives.
+  EXPECT_GE(TextContrast(captured, ScreenRect(capture, IDC_EDIT_KEY_VALUE).adjusted(4, 4, -4, -4)),
+            4.5)
+      << "the captured keys are hard to read";
   ASSERT_TRUE(Click(capture, IDC_BTN_CAPTURE_OK));
   ASSERT_TRUE(Eventually([&] {
     return Text(main, IDC_EDIT_NEW_KEY) == "CTRL+A->B" && Enabled(main, IDC_BTN_APPLY);
@@ -398,6 +502,80 @@ TEST_F(QuillonTest, AboutBoxOpensFromTheSystemMenu) {
   EXPECT_TRUE(Eventually([] { return FindWindowA(nullptr, "Quillon 정보") == nullptr; }))
       << "the about box stays open";
   EXPECT_EQ(Text(main, IDC_EDIT_CURRENT_KEY), "CTRL+L");
+  CloseWith(main, quillon);
+}
+
+// Identifying a three-step device holds the program's one thread for eleven
+// seconds and more. Meanwhile the window repaints when it is uncovered, and a
+// click made on it is queued: it takes effect once the identification is
+// over, and not before.
+TEST_F(QuillonTest, TheWindowStaysAliveWhileADeviceIsIdentified) {
+  WriteDevices(false);
+  Process& quillon = Start();
+  Dialog main = Await("Quillon");
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Eventually([&] { return StatusIcon(main) == IDI_DISCONNECTED; }));
+  // Taken now: while the program waits it answers no question about its windows.
+  const QRect window = ScreenRect(main.hwnd);
+  const QPoint currentKey = ScreenRect(main, IDC_EDIT_CURRENT_KEY).center() - window.topLeft();
+  const QImage before = Screenshot("identification-before.png");
+
+  WriteDevices(true, Variant::kThreeStep);
+  ASSERT_TRUE(Eventually([&] { return Frames().size() == 1; }))
+      << "the identification did not start";
+  {
+    Process cover({"xmessage", "-geometry", "1024x768+0+0", "covering the dialog"}, "/dev/null");
+    ASSERT_TRUE(Eventually([&] {
+      std::vector<XWindow> shown = VisibleWindowsOfClass("Xmessage");
+      return !shown.empty() && Upper(shown.front(), main.x) == shown.front();
+    })) << "nothing covers the dialog";
+  }
+  ASSERT_TRUE(Eventually([] { return VisibleWindowsOfClass("Xmessage").empty(); }));
+  const QImage uncovered = Screenshot("identification-uncovered.png");
+  ASSERT_TRUE(ClickAt(main.x, currentKey.x(), currentKey.y()));
+  ASSERT_EQ(Frames().size(), 1u) << "the identification ended before the test could look";
+
+  int differing = 0;
+  for (int y = window.top(); y <= window.bottom(); ++y) {
+    for (int x = window.left(); x <= window.right(); ++x) {
+      differing += (before.pixel(x, y) & 0xFFFFFF) != (uncovered.pixel(x, y) & 0xFFFFFF);
+    }
+  }
+  EXPECT_LT(differing, window.width() * window.height() / 200)
+      << "the uncovered window does not show its controls as before";
+
+  ASSERT_TRUE(Eventually([&] { return StatusIcon(main) == IDI_CONNECTED; }, 60s))
+      << "the three-step device was never connected";
+  EXPECT_EQ(Frames().size(), 3u) << "both probes and the key delay request";
+  // The click gave the current-key box the focus; Tab now goes on to the
+  // delay box (the key Apply button being disabled), where the digits land.
+  ASSERT_TRUE(Eventually([&] { return FocusedWindow() == main.x; }));
+  ASSERT_TRUE(Keys({"key", "Tab", "type", "700"}));
+  EXPECT_TRUE(Eventually([&] { return Text(main, IDC_EDIT_DELAY) == "700"; }))
+      << "the delay box shows \"" << Text(main, IDC_EDIT_DELAY) << "\"";
+  CloseWith(main, quillon);
+}
+
+// Nothing wakes the program while nobody uses it: not while its window is
+// shown, nor covered, nor taken off the screen (as minimising does).
+TEST_F(QuillonTest, AnIdleProgramSleeps) {
+  Process& quillon = Start();
+  Dialog main = AwaitConnected();
+  ASSERT_FALSE(HasFailure());
+  // Up to a few for the caret, which blinks for a while after the start.
+  constexpr long kFew = 6;
+  EXPECT_LE(WakeUpsOverTwoSeconds(quillon), kFew) << "shown";
+  {
+    Process cover({"xmessage", "-geometry", "1024x768+0+0", "covering the dialog"}, "/dev/null");
+    ASSERT_TRUE(Eventually([&] {
+      std::vector<XWindow> shown = VisibleWindowsOfClass("Xmessage");
+      return !shown.empty() && Upper(shown.front(), main.x) == shown.front();
+    }));
+    EXPECT_LE(WakeUpsOverTwoSeconds(quillon), kFew) << "covered";
+  }
+  ASSERT_TRUE(Keys({"windowunmap", "--sync", std::to_string(main.x)}));
+  EXPECT_LE(WakeUpsOverTwoSeconds(quillon), kFew) << "off the screen";
+  ASSERT_TRUE(Keys({"windowmap", "--sync", std::to_string(main.x)}));
   CloseWith(main, quillon);
 }
 

@@ -105,6 +105,18 @@ TEST_F(ControlsTest, DigitsOnlyEditRefusesOtherCharacters) {
   EXPECT_EQ(Text(number), "12");
 }
 
+// Keys typed right after a click, before the click was handled, go where the
+// click puts the focus, as typing ahead does on Windows.
+TEST_F(ControlsTest, KeysTypedAheadOfAClickGoWhereTheClickPutsTheFocus) {
+  SetFocus(fixed);
+  win::PostClick(number);
+  display::headless::PressKey('7');
+  display::headless::PressKey('5');
+  Pump();
+  EXPECT_EQ(GetFocus(), number);
+  EXPECT_EQ(Text(number), "75");
+}
+
 TEST_F(ControlsTest, ReadOnlyEditTakesTheFocusButNoCharacters) {
   Type(fixed, "12");
   EXPECT_EQ(GetFocus(), fixed);

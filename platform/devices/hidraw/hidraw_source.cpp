@@ -3,10 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstring>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,28 +20,6 @@ namespace {
 // news clears it at once; the age limit bounds how stale it can get where no
 // news comes (no udev daemon running, as in some containers).
 constexpr Millis kScanLifetime{1000};
-
-// Blocks in poll() on `fd` until it is ready for `events` or `until` passes;
-// true when it became ready.
-bool PollUntil(int fd, short events, TimePoint until) {
-  for (;;) {
-    TimePoint now = Clock::now();
-    long long ms = 0;
-    if (until > now) {
-      auto left = std::chrono::ceil<Millis>(until - now).count();
-      ms = std::min<long long>(left, INT_MAX);
-    }
-    pollfd p{fd, events, 0};
-    int r = ::poll(&p, 1, static_cast<int>(ms));
-    if (r > 0) return true;
-    if (r == 0) return false;
-    if (errno != EINTR) {
-      // Cannot poll: keep the deadline rather than spin.
-      std::this_thread::sleep_until(until);
-      return false;
-    }
-  }
-}
 
 class HidrawSource final : public DeviceSource {
  public:
@@ -85,9 +60,7 @@ class HidrawSource final : public DeviceSource {
 
   bool Wait(HidConnection& connection, bool forWrite, TimePoint deadline) override {
     auto ready = [&] { return forWrite ? connection.Writable() : connection.Readable(); };
-    const int fd = connection.PollFd(forWrite);
-    if (fd < 0) return SleepUntil(deadline, ready);
-    return SleepUntil(deadline, ready, [&](TimePoint until) { return PollUntil(fd, POLLIN, until); });
+    return SleepUntil(deadline, ready, WaitFd{connection.PollFd(forWrite), POLLIN});
   }
 
   int EventFd() const override { return monitor_ ? monitor_->Fd() : -1; }

@@ -56,7 +56,7 @@ class GroupFrame : public QWidget {
     QRect text(metrics.averageCharWidth(), 0, metrics.horizontalAdvance(shown) + 4,
                metrics.height());
     painter.fillRect(text, palette().color(QPalette::Window));
-    painter.setPen(palette().color(isEnabled() ? QPalette::WindowText : QPalette::PlaceholderText));
+    painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(text, Qt::AlignCenter, shown);
   }
 
@@ -70,7 +70,8 @@ class GroupBoxView : public WindowView {
     Adopt(frame_);
     // Behind its siblings and transparent to the mouse, as a group box is:
     // the controls it frames come before it in a template.
-    frame_->lower();
+    Outer()->lower();
+    Outer()->setAttribute(Qt::WA_TransparentForMouseEvents);
     frame_->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 

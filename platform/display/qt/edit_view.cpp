@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include "platform/display/qt/non_client_frame.h"
 #include "platform/display/qt/window_state.h"
 #include "platform/display/qt/window_view.h"
 
@@ -45,7 +46,7 @@ class EditView : public WindowView {
   void Sync() override {
     SyncChildFrame();
     DWORD style = Style(Hwnd());
-    edit_->setFrame((style & WS_BORDER) || (ExStyle(Hwnd()) & WS_EX_CLIENTEDGE));
+    edit_->setFrame(DrawsOwnBorder(Hwnd()));
     Qt::Alignment horizontal = (style & ES_CENTER)  ? Qt::AlignHCenter
                                : (style & ES_RIGHT) ? Qt::AlignRight
                                                     : Qt::AlignLeft;
@@ -53,6 +54,11 @@ class EditView : public WindowView {
     QString text = WindowText(Hwnd());
     if (edit_->text() != text) edit_->setText(text);
     ApplyControlColors(Hwnd(), edit_, QPalette::Text, QPalette::Base);
+    // Grey text drawn unhinted smears its strokes over two pixels each, and
+    // none of them reaches the grey; hinted, the strokes keep to whole pixels.
+    QFont font = WindowFont(Hwnd());
+    if (style & WS_DISABLED) font.setHintingPreference(QFont::PreferFullHinting);
+    if (edit_->font() != font) edit_->setFont(font);
     SyncSelection(text);
   }
 

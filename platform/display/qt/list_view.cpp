@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <vector>
 
+#include "platform/display/qt/non_client_frame.h"
 #include "platform/display/qt/window_state.h"
 #include "platform/display/qt/window_view.h"
 #include "platform/win/commctrl.h"
@@ -152,9 +153,7 @@ class ListView : public WindowView {
   void Sync() override {
     SyncChildFrame();
     DWORD style = Style(Hwnd());
-    list_->setFrameShape(((style & WS_BORDER) || (ExStyle(Hwnd()) & WS_EX_CLIENTEDGE))
-                             ? QFrame::StyledPanel
-                             : QFrame::NoFrame);
+    list_->setFrameShape(DrawsOwnBorder(Hwnd()) ? QFrame::StyledPanel : QFrame::NoFrame);
     list_->setHeaderHidden((style & LVS_NOCOLUMNHEADER) != 0);
     list_->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
                                                            : Qt::ScrollBarAlwaysOff);

@@ -1,9 +1,12 @@
 #include "platform/display/qt/qt_display.h"
 
+#include <poll.h>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStyle>
@@ -16,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/display/qt/caret_blink.h"
 #include "platform/display/qt/dialog_font.h"
 #include "platform/display/qt/input_filter.h"
 #include "platform/display/qt/wayland_activation.h"
@@ -39,6 +43,16 @@ bool QueueHasWork() {
   return PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
 }
 
+// Ends `loop` at `deadline`; TimePoint::max() never does.
+void EndAt(QTimer& timer, QEventLoop& loop, devices::TimePoint deadline) {
+  if (deadline == devices::TimePoint::max()) return;
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - devices::Now()).count();
+  timer.setSingleShot(true);
+  timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  timer.start(static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX)));
+}
+
 }  // namespace
 
 struct QtDisplay::State {
@@ -57,6 +71,7 @@ struct QtDisplay::State {
   InputFilter input;
   // Handed on by another process for the window it brings forward.
   std::string activationToken;
+  CaretBlink caret;
 
   // The view of a window whose widget exists; nullptr before it is made.
   static WindowView* Live(const Shown& shown) {
@@ -96,6 +111,12 @@ std::unique_ptr<QtDisplay> QtDisplay::Open(int& argc, char** argv) {
   } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
     return nullptr;  // a process without widgets cannot show any
   }
+  // Disabled text in the system's colour for it, legible on the dialogs' face.
+  QPalette palette = QApplication::palette();
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Disabled, role, GrayText());
+  }
+  QApplication::setPalette(palette);
   // Windows close when the window system says so, never by themselves.
   QApplication::setQuitOnLastWindowClosed(false);
   // Refused, held keys still repeat; only some of their fake releases slip through.
@@ -106,6 +127,7 @@ std::unique_ptr<QtDisplay> QtDisplay::Open(int& argc, char** argv) {
 QtDisplay::QtDisplay(std::unique_ptr<QApplication> application)
     : application_(std::move(application)), state_(std::make_unique<State>()) {
   QCoreApplication::instance()->installEventFilter(&state_->input);
+  QCoreApplication::instance()->installEventFilter(&state_->caret);
   win::SetDisplayDriver(this);
 }
 
@@ -238,15 +260,28 @@ win::WaitResult QtDisplay::WaitForInput(devices::TimePoint deadline, int fd) {
     QObject::connect(&*notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
   }
   QTimer timer;
-  if (!unbounded) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - devices::Now()).count();
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX)));
-  }
+  EndAt(timer, loop, deadline);
   loop.exec();
   return win::WaitResult::Woken;
+}
+
+bool QtDisplay::BlockUntil(devices::TimePoint until, devices::WaitFd fd) {
+  // Nothing on the desktop to keep alive.
+  if (!state_->AnyWindowShown()) return devices::PollOrSleepUntil(until, fd);
+  QEventLoop loop;
+  bool ready = false;
+  std::optional<QSocketNotifier> notifier;
+  if (fd.fd >= 0) {
+    notifier.emplace(fd.fd, (fd.events & POLLOUT) ? QSocketNotifier::Write : QSocketNotifier::Read);
+    QObject::connect(&*notifier, &QSocketNotifier::activated, &loop, [&] {
+      ready = true;
+      loop.quit();
+    });
+  }
+  QTimer timer;
+  EndAt(timer, loop, until);
+  loop.exec();
+  return ready;
 }
 
 }  // namespace display::qt

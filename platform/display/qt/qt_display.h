@@ -5,7 +5,10 @@
 // Changes are shown between messages: a notice from the window system only
 // marks the window, and the next wait for input brings every marked widget up
 // to date before it lets Qt run. So the program's handlers never run inside
-// Qt's, and Qt's never inside the program's.
+// Qt's, and Qt's never inside the program's. While a handler blocks (a pause,
+// a device's reply), Qt runs too, so that the windows stay painted and the
+// desktop sees them alive; the widgets then show what they showed before the
+// handler ran, since bringing them up to date asks the program for colours.
 #pragma once
 
 #include <memory>
@@ -46,6 +49,10 @@ class QtDisplay final : public win::DisplayDriver {
   win::WaitResult WaitForInput(devices::TimePoint deadline, int fd) override;
   // Kept for the window that the next update brings to the foreground.
   void TakeActivationToken(const std::string& token) override;
+  // Runs Qt's event loop until `until` or until `fd` is ready, bringing no
+  // widget up to date: Qt repaints what it shows and answers the desktop's
+  // pings, and the input it takes goes into the queue.
+  bool BlockUntil(devices::TimePoint until, devices::WaitFd fd) override;
   // The primary screen's size and the part of it that the desktop's panels
   // leave free, in Qt's pixels; the default screen when Qt knows none.
   SIZE ScreenSize() override;

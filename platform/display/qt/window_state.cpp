@@ -87,3 +87,9 @@ Colors ControlColors(HWND hwnd) {
 }
 
 }  // namespace display::qt
+
+namespace display::qt {
+
+QColor GrayText() { return FromColorRef(GetSysColor(COLOR_GRAYTEXT)); }
+
+}  // namespace display::qt

@@ -36,4 +36,7 @@ struct Colors {
 };
 Colors ControlColors(HWND hwnd);
 
+// The system's colour of disabled text (COLOR_GRAYTEXT).
+QColor GrayText();
+
 }  // namespace display::qt

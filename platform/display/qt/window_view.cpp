@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QVariant>
 
+#include "platform/display/qt/non_client_frame.h"
 #include "platform/display/qt/window_state.h"
 
 namespace display::qt {
@@ -19,14 +20,27 @@ class PlainView : public WindowView {
 
 }  // namespace
 
-WindowView::~WindowView() { delete widget_.data(); }
+WindowView::~WindowView() {
+  delete widget_.data();
+  delete frame_.data();
+}
 
 void WindowView::Adopt(QWidget* widget) {
   widget_ = widget;
-  widget->setProperty(kHwndProperty, QVariant::fromValue(reinterpret_cast<quintptr>(hwnd_)));
+  QVariant tag = QVariant::fromValue(reinterpret_cast<quintptr>(hwnd_));
+  widget->setProperty(kHwndProperty, tag);
   // The keyboard focus is the window system's: Qt moves it only when told.
   widget->setFocusPolicy(Qt::NoFocus);
   widget->setAttribute(Qt::WA_InputMethodEnabled, false);
+  if (IsTopLevelWindow(hwnd_) || FrameEdgesOf(ExStyle(hwnd_)).Thickness() == 0) return;
+  frame_ = new NonClientFrame(widget->parentWidget());
+  frame_->setProperty(kHwndProperty, tag);
+  frame_->setFocusPolicy(Qt::NoFocus);
+  widget->setParent(frame_);
+}
+
+QWidget* WindowView::Outer() const {
+  return frame_ ? static_cast<QWidget*>(frame_.data()) : widget_.data();
 }
 
 void WindowView::ShowFocus(bool focused) {
@@ -42,11 +56,23 @@ void WindowView::ShowFocus(bool focused) {
 void WindowView::SyncChildFrame() {
   if (widget_ == nullptr) return;
   QRect placement = Placement(hwnd_);
-  if (placement != placed_) {
+  DWORD style = Style(hwnd_);
+  if (frame_) {
+    FrameEdges edges = FrameEdgesOf(ExStyle(hwnd_));
+    bool thicker = edges.Thickness() != frame_->Edges().Thickness();
+    frame_->SetEdges(edges);
+    if (placement != placed_ || thicker) {
+      placed_ = placement;
+      frame_->setGeometry(placement);
+      int edge = edges.Thickness();
+      QRect client = QRect(QPoint(0, 0), placement.size()).adjusted(edge, edge, -edge, -edge);
+      widget_->setGeometry(client);
+    }
+    frame_->setVisible((style & WS_VISIBLE) != 0);
+  } else if (placement != placed_) {
     placed_ = placement;
     widget_->setGeometry(placement);
   }
-  DWORD style = Style(hwnd_);
   widget_->setEnabled((style & WS_DISABLED) == 0);
   widget_->setVisible((style & WS_VISIBLE) != 0);
 }
@@ -69,6 +95,7 @@ bool ApplyControlColors(HWND hwnd, QWidget* widget, QPalette::ColorRole text,
     palette.setColor(QPalette::Active, text, colors.text);
     palette.setColor(QPalette::Inactive, text, colors.text);
   }
+  palette.setColor(QPalette::Disabled, text, GrayText());
   if (colors.background.isValid()) palette.setColor(background, colors.background);
   widget->setPalette(palette);
   return colors.background.isValid();

@@ -12,6 +12,8 @@
 
 namespace display::qt {
 
+class NonClientFrame;
+
 class WindowView {
  public:
   explicit WindowView(HWND hwnd) : hwnd_(hwnd) {}
@@ -34,21 +36,26 @@ class WindowView {
   virtual void SetPaint(const win::PaintRecord&) {}
 
  protected:
-  // Takes the widget and marks it as this window's (see HwndOfWidget).
+  // Takes the widget and marks it as this window's (see HwndOfWidget). A
+  // child whose extended styles ask for a frame gets one around the widget.
   void Adopt(QWidget* widget);
-  // Position in the parent, shown and enabled state: what every child
+  // Position in the parent, frame, shown and enabled state: what every child
   // window has.
   void SyncChildFrame();
+  // The widget that stands in the parent: the frame, or the widget itself.
+  QWidget* Outer() const;
 
  private:
   HWND hwnd_;
   QPointer<QWidget> widget_;
+  QPointer<NonClientFrame> frame_;
   QRect placed_;
 };
 
 // Gives `widget` the colours the window's parent chose for it
-// (WM_CTLCOLOR*): the text colour while enabled (a disabled control greys its
-// text whatever its parent says), and the brush's colour as `background`.
+// (WM_CTLCOLOR*): the text colour while enabled (a disabled control shows its
+// text in the system's grey text colour whatever its parent says), and the
+// brush's colour as `background`.
 // False when the brush paints nothing.
 bool ApplyControlColors(HWND hwnd, QWidget* widget, QPalette::ColorRole text,
                         QPalette::ColorRole background);

@@ -34,7 +34,16 @@ DisplayDriver*& Installed() {
 
 }  // namespace
 
-void SetDisplayDriver(DisplayDriver* driver) { Installed() = driver; }
+void SetDisplayDriver(DisplayDriver* driver) {
+  Installed() = driver;
+  if (driver == nullptr) {
+    devices::SetBlocker(nullptr);
+  } else {
+    devices::SetBlocker([](devices::TimePoint until, devices::WaitFd fd) {
+      return CurrentDisplayDriver().BlockUntil(until, fd);
+    });
+  }
+}
 
 DisplayDriver& CurrentDisplayDriver() {
   static NullDisplay nullDisplay;
@@ -53,14 +62,8 @@ LPARAM MakeKeyData(UINT repeatCount, UINT scanCode, bool extended, bool altDown,
 }
 
 void PostKeyInput(UINT message, WPARAM virtualKey, LPARAM keyData) {
-  HWND target = GetFocus();
-  if (target == nullptr) {
-    // Without a focus window, keys go to the active window as system keys.
-    target = GetActiveWindow();
-    if (message == WM_KEYDOWN) message = WM_SYSKEYDOWN;
-    if (message == WM_KEYUP) message = WM_SYSKEYUP;
-  }
-  if (target != nullptr) PostMessageA(target, message, virtualKey, keyData);
+  user::State().queue.push_back(
+      MSG{user::kKeyboardFocus, message, virtualKey, keyData, 0, POINT{0, 0}});
 }
 
 void PostClick(HWND hwnd) {

@@ -77,6 +77,20 @@ bool InFilter(const MSG& m, HWND hwnd, UINT filterMin, UINT filterMax) {
   return m.message >= filterMin && m.message <= filterMax;
 }
 
+// A key message from the keyboard as it is taken: for the focus window, or,
+// with none, for the active window as the system-key form. False when there
+// is no window for it; the key is then lost.
+bool ToFocus(MSG* m) {
+  if (m->hwnd != kKeyboardFocus) return true;
+  m->hwnd = GetFocus();
+  if (m->hwnd == nullptr) {
+    m->hwnd = GetActiveWindow();
+    if (m->message == WM_KEYDOWN) m->message = WM_SYSKEYDOWN;
+    if (m->message == WM_KEYUP) m->message = WM_SYSKEYUP;
+  }
+  return m->hwnd != nullptr;
+}
+
 void TrackKeyState(const MSG& m) {
   bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
   bool up = m.message == WM_KEYUP || m.message == WM_SYSKEYUP;
@@ -141,10 +155,17 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, U
   if (msg == nullptr) return FALSE;
   UserState& s = State();
   bool remove = (removeMsg & PM_REMOVE) != 0;
-  auto at = std::find_if(s.queue.begin(), s.queue.end(),
-                         [&](const MSG& m) { return InFilter(m, hwnd, filterMin, filterMax); });
-  if (at != s.queue.end()) {
-    *msg = *at;
+  for (auto at = s.queue.begin(); at != s.queue.end();) {
+    MSG m = *at;
+    if (!ToFocus(&m)) {
+      at = s.queue.erase(at);
+      continue;
+    }
+    if (!InFilter(m, hwnd, filterMin, filterMax)) {
+      ++at;
+      continue;
+    }
+    *msg = m;
     if (remove) {
       s.queue.erase(at);
       TrackKeyState(*msg);

@@ -2,6 +2,7 @@
 // part of the public interface.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -135,5 +136,10 @@ void DestroyMenuHandle(HMENU menu);
 
 // A click on a list view row (wParam the row), posted by PostListItemClick.
 constexpr UINT kListItemClick = 0x1000 + 0x0FF0;
+
+// The window of a queued key message from the keyboard: whichever window
+// has the focus when the message is taken from the queue, so that keys typed
+// ahead of a focus change (a click, Tab) reach the window that then has it.
+inline const HWND kKeyboardFocus = reinterpret_cast<HWND>(~static_cast<std::uintptr_t>(0));
 
 }  // namespace win::user
