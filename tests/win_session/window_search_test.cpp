@@ -28,6 +28,17 @@
 
 namespace {
 
+// A display that shows nothing; the tests below watch only its waits.
+class BlindDisplay : public win::DisplayDriver {
+ public:
+  void WindowCreated(HWND) override {}
+  void WindowDestroyed(HWND) override {}
+  void WindowChanged(HWND, win::WindowChange) override {}
+  void MessageBoxShown(HWND, const win::MessageBoxInfo&) override {}
+  void Painted(HWND, const win::PaintRecord&) override {}
+  win::FontMetrics MeasureFont(const char*, int, int) override { return {6, 13}; }
+};
+
 class WindowSearchTest : public SessionTest {
  protected:
   // A process of the session whose window (when `title` is not empty) is up
@@ -153,17 +164,11 @@ TEST_F(WindowSearchTest, TheWaitWatchesDeviceNoticesAndWindowRequestsAlike) {
   };
   // Records whether the descriptor that a wait is given is readable, after
   // `whileWaiting` has run.
-  class WatchingDisplay : public win::DisplayDriver {
+  class WatchingDisplay : public BlindDisplay {
    public:
     std::vector<bool> readable;
     int patienceMs = 0;
     std::function<void()> whileWaiting;
-    void WindowCreated(HWND) override {}
-    void WindowDestroyed(HWND) override {}
-    void WindowChanged(HWND, win::WindowChange) override {}
-    void MessageBoxShown(HWND, const win::MessageBoxInfo&) override {}
-    void Painted(HWND, const win::PaintRecord&) override {}
-    win::FontMetrics MeasureFont(const char*, int, int) override { return {6, 13}; }
     win::WaitResult WaitForInput(devices::TimePoint, int fd) override {
       if (whileWaiting) whileWaiting();
       pollfd p{fd, POLLIN, 0};
@@ -223,17 +228,11 @@ TEST_F(WindowSearchTest, TheWaitWatchesDeviceNoticesAndWindowRequestsAlike) {
 TEST_F(WindowSearchTest, ACallerStillToBeHeardEndsTheWaitByItsTimeLimitOnly) {
   // Records the deadline of each wait and, for a wait that has one, whether
   // the caller was still connected then; it sleeps until the deadline.
-  class DeadlineDisplay : public win::DisplayDriver {
+  class DeadlineDisplay : public BlindDisplay {
    public:
     int caller = -1;
     std::vector<devices::TimePoint> deadlines;
     std::vector<bool> callerConnected;
-    void WindowCreated(HWND) override {}
-    void WindowDestroyed(HWND) override {}
-    void WindowChanged(HWND, win::WindowChange) override {}
-    void MessageBoxShown(HWND, const win::MessageBoxInfo&) override {}
-    void Painted(HWND, const win::PaintRecord&) override {}
-    win::FontMetrics MeasureFont(const char*, int, int) override { return {6, 13}; }
     win::WaitResult WaitForInput(devices::TimePoint deadline, int) override {
       deadlines.push_back(deadline);
       if (deadline == devices::TimePoint::max()) return win::WaitResult::NothingCanCome;

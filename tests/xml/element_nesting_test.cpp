@@ -13,23 +13,9 @@
 #include <vector>
 
 #include "platform/xml/bounded_xml.h"
+#include "tests/xml/tree_depth.h"
 
 namespace {
-
-int TreeDepth(const TiXmlNode& root) {
-  int deepest = 0;
-  std::vector<std::pair<const TiXmlNode*, int>> open{{&root, 0}};
-  while (!open.empty()) {
-    auto [node, depth] = open.back();
-    open.pop_back();
-    for (const TiXmlNode* child = node->FirstChild(); child != nullptr; child = child->NextSibling()) {
-      int childDepth = depth + (child->ToElement() != nullptr ? 1 : 0);
-      deepest = std::max(deepest, childDepth);
-      open.emplace_back(child, childDepth);
-    }
-  }
-  return deepest;
-}
 
 int ParsedDepth(const std::string& text) {
   TiXmlDocument document;
