@@ -239,16 +239,17 @@ inline HWND NewRecordingWindow() {
 // Takes the census of the case's device, which is plugged in with its
 // interfaces named by `names` (in interface order) and the capture key's
 // firmware behind its vendor interface, opens it as the tool does and runs one
-// key get frame; `received(i)` tells how many reports interface i took.
+// key get frame through `dev` (the tool's record unless a test needs other
+// time-outs); `received(i)` tells how many reports interface i took.
 inline void ExpectCompositeServed(const CompositeCase& c, const std::vector<std::string>& names,
-                                  const std::function<std::size_t(std::size_t)>& received) {
+                                  const std::function<std::size_t(std::size_t)>& received,
+                                  std::unique_ptr<HidDevice> dev = NewToolRecord()) {
   ASSERT_EQ(names.size(), c.interfaces.size());
   HidSerialEntry table[HID_SERIAL_TABLE_SIZE] = {};
   const int count = HidCollectSerials(kVid, kPid, table);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(table[0].szSerial, c.serial);
 
-  std::unique_ptr<HidDevice> dev = NewToolRecord();
   ASSERT_EQ(HidDevice_Open(dev.get(), kVid, kPid, 0, table[0].szSerial, count, count), HID_OK);
   EXPECT_EQ(dev->wInputReportLength, 64);
   EXPECT_EQ(dev->wOutputReportLength, 64);

@@ -38,6 +38,17 @@ using Bytes = std::vector<BYTE>;
 // what they wait for happens.
 constexpr Millis kPatience{5000};
 
+// The tool's record, with time-outs that a loaded machine never reaches: the
+// kernel and umockdev run in real time here, and a write now goes to the
+// kernel from a thread of its own. The time-outs themselves are tested on
+// their own, below and on the virtual clock.
+std::unique_ptr<HidDevice> RecordWithPatience() {
+  std::unique_ptr<HidDevice> dev = link_cases::NewToolRecord();
+  dev->dwReadTimeout = static_cast<DWORD>(kPatience.count());
+  dev->dwWriteTimeout = static_cast<DWORD>(kPatience.count());
+  return dev;
+}
+
 class HidrawLinkTest : public ::testing::Test {
  protected:
   void SetUp() override { devices::InstallSource(devices::CreateHidrawSource()); }
@@ -96,7 +107,7 @@ class HidrawRecordTest : public HidrawLinkTest {
     return {status, out};
   }
 
-  std::unique_ptr<HidDevice> dev = link_cases::NewToolRecord();
+  std::unique_ptr<HidDevice> dev = RecordWithPatience();
 };
 
 class HidrawCensusTest : public HidrawLinkTest,
@@ -309,7 +320,7 @@ TEST_P(HidrawCompositeTest, TheToolGetsTheVendorInterfaceAndTheSystemKeepsTheRes
   }
   link_cases::ExpectCompositeServed(GetParam(), Names(), [&](std::size_t i) {
     return bed.End(device, static_cast<int>(i)).Received().size();
-  });
+  }, RecordWithPatience());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HidrawCompositeTest, ::testing::ValuesIn(link_cases::kCompositeCases),
@@ -321,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HidrawCompositeTest, ::testing::ValuesIn(link_ca
 TEST_F(HidrawRecordTest, AWriteTheDeviceDoesNotTakeEndsAtTheWriteTimeOut) {
   const int device = Plug({});
   ASSERT_EQ(Open(""), HID_OK);
-  ASSERT_EQ(dev->dwWriteTimeout, 50u);
+  dev->dwWriteTimeout = 50;  // the main dialog's
   bed.End(device).HoldWrites();
 
   const BYTE first[13] = {'G', 'C', 'K', 1};
