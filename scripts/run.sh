@@ -34,7 +34,7 @@ fi
 
 rule_installed() {
   local dir
-  for dir in /etc/udev/rules.d /usr/local/lib/udev/rules.d /usr/lib/udev/rules.d; do
+  for dir in /etc/udev/rules.d /usr/local/lib/udev/rules.d /usr/lib/udev/rules.d /lib/udev/rules.d; do
     [ -e "$dir/70-quillon.rules" ] && return 0
   done
   return 1
