@@ -5,6 +5,7 @@
 // A build tool; it is not installed.
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -92,6 +93,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string list = argv[1];
+  // A list the tool would find empty gives a rule for nothing; a missing one
+  // is a mistake of the build.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(list, error)) {
+    std::fprintf(stderr, "%s: no such file\n", list.c_str());
+    return 1;
+  }
 
   std::vector<Model> models;
   for (const CString& entry : DeviceListFromFile(list)) {
