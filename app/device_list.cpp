@@ -62,9 +62,13 @@ DeviceList DeviceListFromText(const std::string& text) {
   return entries;
 }
 
+DeviceList DeviceListFromFile(const std::string& path) {
+  std::optional<std::string> text = xml::ReadSmallFile(path, kMaxFileBytes);
+  return text ? DeviceListFromText(*text) : DeviceList();
+}
+
 DeviceList CQuillonDlg::ReadDeviceList() {
   CString path;
   if (!DeviceListPath(&path)) return DeviceList();
-  std::optional<std::string> text = xml::ReadSmallFile(path.GetString(), kMaxFileBytes);
-  return text ? DeviceListFromText(*text) : DeviceList();
+  return DeviceListFromFile(path.GetString());
 }

@@ -19,3 +19,7 @@ extern CString g_strCurrentDevice;
 // "HIDPIDVID" in the first "PIDVID", in order. Empty for a text that nests
 // too deep to be parsed safely.
 DeviceList DeviceListFromText(const std::string& text);
+
+// The entries of the device list file at `path`, read as the tool reads its
+// own: empty when the file is missing, too large or no regular file.
+DeviceList DeviceListFromFile(const std::string& path);

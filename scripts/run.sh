@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds Quillon and starts it on the desktop.
+# Installs what building and running Quillon needs, builds the program alone
+# (no tests) and starts it on the desktop.
 #
 # To try it without hardware, name a simulated device file (a path relative
 # to the repository's root, or to the folder you run this from):
@@ -18,8 +19,9 @@ fi
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+# The program, and the udev rule that the README's "Device access" installs by hand.
+cmake --build build -j "$(nproc)" --target quillon quillon_udev_rule
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   cat >&2 <<'TEXT'
@@ -32,7 +34,7 @@ fi
 
 rule_installed() {
   local dir
-  for dir in /etc/udev/rules.d /usr/local/lib/udev/rules.d /usr/lib/udev/rules.d; do
+  for dir in /etc/udev/rules.d /usr/local/lib/udev/rules.d /usr/lib/udev/rules.d /lib/udev/rules.d; do
     [ -e "$dir/70-quillon.rules" ] && return 0
   done
   return 1

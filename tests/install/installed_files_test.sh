@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the build under /usr/local in a scratch DESTDIR and checks the
-# layout: the program and its device list together in lib/quillon, the command
-# on PATH as a relative link to it, the udev rule where udev reads it, the
-# desktop entry and its icon. Then starts the installed command through the
-# link, with a simulated capture key and no desktop (Qt's offscreen platform),
-# and waits for the first frame the device receives: the program sends it only
-# once it has found its device list, beside the link's target.
+# layout: exactly the expected files (no build tool, no test machinery), the
+# program and its device list together in libexec/quillon, the command on PATH
+# as a relative link to it, the udev rule where udev reads it, the desktop
+# entry, its icon in every size and the AppStream description, both valid.
+# Then starts the installed command through the link, with a simulated capture
+# key and no desktop (Qt's offscreen platform), and waits for the first frame
+# the device receives: the program sends it only once it has found its device
+# list, beside the link's target.
 #   installed_files_test.sh <cmake> <build dir> <source dir>
 set -euo pipefail
 cmake=$1 build=$2 source=$3
@@ -26,25 +28,55 @@ root=$scratch/root/usr/local
 DESTDIR=$scratch/root "$cmake" --install "$build" --prefix /usr/local >"$scratch/install.log" \
   || { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
 
-for file in lib/quillon/quillon lib/quillon/VeskPIDVID.xml lib/udev/rules.d/70-quillon.rules \
-            share/applications/quillon.desktop share/icons/hicolor/32x32/apps/quillon.png; do
-  [ -f "$root/$file" ] || fail "$file is not installed"
-done
-[ -x "$root/lib/quillon/quillon" ] || fail "lib/quillon/quillon is not executable"
-[ "$(readlink "$root/bin/quillon")" = ../lib/quillon/quillon ] \
-  || fail "bin/quillon is not a link to ../lib/quillon/quillon"
-cmp -s "$source/res/VeskPIDVID.xml" "$root/lib/quillon/VeskPIDVID.xml" \
+id=io.github.quillon.Quillon
+expected=(
+  bin/quillon
+  libexec/quillon/quillon
+  libexec/quillon/VeskPIDVID.xml
+  lib/udev/rules.d/70-quillon.rules
+  share/applications/$id.desktop
+  share/metainfo/$id.metainfo.xml
+  share/icons/hicolor/scalable/apps/$id.svg
+)
+sizes=(16 22 24 32 48 64 128 256)
+for size in "${sizes[@]}"; do expected+=("share/icons/hicolor/${size}x$size/apps/$id.png"); done
+installed=$(cd "$scratch/root" && find . ! -type d | sed 's|^\./||' | sort)
+wanted=$(printf 'usr/local/%s\n' "${expected[@]}" | sort)
+[ "$installed" = "$wanted" ] \
+  || fail "the installed files differ from the expected ones:"$'\n'"$(diff <(echo "$wanted") <(echo "$installed"))"
+
+[ -x "$root/libexec/quillon/quillon" ] || fail "libexec/quillon/quillon is not executable"
+[ "$(readlink "$root/bin/quillon")" = ../libexec/quillon/quillon ] \
+  || fail "bin/quillon is not a link to ../libexec/quillon/quillon"
+cmp -s "$source/res/VeskPIDVID.xml" "$root/libexec/quillon/VeskPIDVID.xml" \
   || fail "the installed device list is not res/VeskPIDVID.xml"
 grep -q 'ATTRS{idVendor}=="1a2b", ATTRS{idProduct}=="3c4d", TAG+="uaccess"' \
   "$root/lib/udev/rules.d/70-quillon.rules" || fail "the udev rule does not name the listed models"
-entry=$root/share/applications/quillon.desktop
-for line in Name=Quillon Exec=quillon Icon=quillon; do
+
+# Each bitmap has the size its folder names.
+for size in "${sizes[@]}"; do
+  png=$root/share/icons/hicolor/${size}x$size/apps/$id.png
+  dimensions=$(od -An -tu1 -j16 -N8 "$png" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
+  [ "$dimensions" = "${size}x$size" ] || fail "the ${size} px icon is $dimensions"
+done
+
+entry=$root/share/applications/$id.desktop
+for line in Name=Quillon Exec=quillon Icon=$id; do
   grep -qx "$line" "$entry" || fail "the desktop entry lacks $line"
 done
 if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate --no-hints "$entry" || fail "the desktop entry is not valid"
+  said=$(desktop-file-validate "$entry" 2>&1) || fail "the desktop entry is not valid: $said"
+  [ -z "$said" ] || fail "desktop-file-validate warns: $said"
 else
   echo "desktop-file-validate is not installed; the desktop entry is not validated"
+fi
+metainfo=$root/share/metainfo/$id.metainfo.xml
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
+  || fail "the AppStream description does not launch the desktop entry"
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$metainfo" || fail "the AppStream description is not valid"
+else
+  echo "appstreamcli is not installed; the AppStream description is not validated"
 fi
 
 # Named objects of a session of its own, so that no running copy counts.
