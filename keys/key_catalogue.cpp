@@ -1,6 +1,6 @@
 // The key vocabulary: names to device codes, and key presses to names.
 #include "keys/key_code_map.h"
-#include "platform/win/winuser.h"  // the virtual-key codes
+#include "platform/win/virtual_keys.h"
 
 namespace {
 

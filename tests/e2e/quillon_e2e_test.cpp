@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/win/user/remote_windows.h"
+#include "platform/win/user/remote_inspection.h"
 #include "platform/win/winuser.h"
 #include "res/resource.h"
 #include "tests/x_desktop/x_desktop.h"

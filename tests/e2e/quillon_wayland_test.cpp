@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/user/remote_windows.h"
+#include "platform/win/user/remote_inspection.h"
 #include "platform/win/winuser.h"
 #include "res/resource.h"
 #include "tests/wayland_desktop/wayland_desktop.h"

@@ -14,6 +14,7 @@
 
 #include "platform/devices/clock.h"
 #include "platform/win/kernel.h"
+#include "platform/win/user/remote_inspection.h"
 #include "platform/win/user/remote_windows.h"
 #include "platform/win/user/remote_windows_protocol.h"
 #include "platform/win/winuser.h"
@@ -155,6 +156,15 @@ TEST_F(RemoteWindowsTest, ProcessAnswersCallersOfItsOwnUserOnly) {
   EXPECT_EQ(otherUser.Wait(), 0);
 }
 
+TEST_F(RemoteWindowsTest, WithoutTheInspectionModuleOnlyTheWindowSearchIsAnswered) {
+  // The window peer is built as the program is, without the module: it finds
+  // its window for the caller but lets a request for the window's text go.
+  auto peer = StartPeer("Quillon");
+  HelperProcess caller(WINDOW_CALLER, {SocketOf(*peer), "Quillon"});
+  EXPECT_EQ(caller.ReadLine(), "found (no answer)");
+  EXPECT_EQ(caller.Wait(), 0);
+}
+
 TEST(RemoteWindowRequest, MalformedRequestsAreRejected) {
   peer::Request find;
   find.op = peer::Op::Find;
@@ -185,8 +195,11 @@ TEST(RemoteWindowRequest, MalformedRequestsAreRejected) {
            Case{"cut text", std::vector<char>(good.begin(), good.end() - 1)},
            Case{"no title", std::vector<char>(good.begin(), good.begin() + 13)},
            Case{"trailing bytes", with(good, [](auto& p) { p.push_back('x'); })},
-           Case{"unknown op",
-                with(showPacket, [](auto& p) { p[0] = static_cast<char>(peer::Op::WindowRect) + 1; })},
+           Case{"text after a further kind of request",
+                with(showPacket, [](auto& p) {
+                  p[0] = '\x7f';
+                  p.push_back('\0');
+                })},
            Case{"op zero", with(good, [](auto& p) { p[0] = 0; })},
            Case{"text after a window request", with(showPacket, [](auto& p) { p.push_back('\0'); })},
        }) {

@@ -45,8 +45,28 @@ std::optional<RemoteWindow> Split(HWND hwnd) {
   return remote;
 }
 
-// The answer of the window's process to a request about that window.
-std::optional<peer::Answer> Ask(HWND hwnd, peer::Request request) {
+std::optional<peer::Answer> Ask(HWND hwnd, peer::Op op, int argument = 0) {
+  peer::Request request;
+  request.op = op;
+  request.argument = argument;
+  return AskWindowsProcess(hwnd, std::move(request));
+}
+
+BOOL AskWhether(HWND hwnd, peer::Op op, int argument = 0) {
+  std::optional<peer::Answer> answer = Ask(hwnd, op, argument);
+  return answer && answer->value != 0 ? TRUE : FALSE;
+}
+
+RemoteWindowReading& Reading() {
+  static RemoteWindowReading reading;
+  return reading;
+}
+
+}  // namespace
+
+bool IsRemoteWindow(HWND hwnd) { return Split(hwnd).has_value(); }
+
+std::optional<peer::Answer> AskWindowsProcess(HWND hwnd, peer::Request request) {
   std::optional<RemoteWindow> remote = Split(hwnd);
   std::optional<std::string> dir = kernel::SessionDirectory();
   std::optional<peer::Answer> answer;
@@ -58,27 +78,14 @@ std::optional<peer::Answer> Ask(HWND hwnd, peer::Request request) {
   return answer;
 }
 
-std::optional<peer::Answer> Ask(HWND hwnd, peer::Op op, int argument = 0) {
-  peer::Request request;
-  request.op = op;
-  request.argument = argument;
-  return Ask(hwnd, std::move(request));
+HWND WindowOfSameProcess(HWND hwnd, std::uint64_t window) {
+  std::optional<RemoteWindow> remote = Split(hwnd);
+  return remote ? HandleOf(remote->pid, window) : nullptr;
 }
 
-BOOL AskWhether(HWND hwnd, peer::Op op, int argument = 0) {
-  std::optional<peer::Answer> answer = Ask(hwnd, op, argument);
-  return answer && answer->value != 0 ? TRUE : FALSE;
-}
+void SetRemoteReading(const RemoteWindowReading& calls) { Reading() = calls; }
 
-// A window of the same process as `hwnd`, from that process's answer.
-HWND AskForWindow(HWND hwnd, peer::Op op, int argument = 0) {
-  std::optional<peer::Answer> answer = Ask(hwnd, op, argument);
-  return answer ? HandleOf(Split(hwnd)->pid, answer->value) : nullptr;
-}
-
-}  // namespace
-
-bool IsRemoteWindow(HWND hwnd) { return Split(hwnd).has_value(); }
+const RemoteWindowReading& RemoteReading() { return Reading(); }
 
 HWND FindRemoteWindow(LPCSTR className, LPCSTR windowName) {
   // A class given as an atom means nothing to another process.
@@ -102,7 +109,10 @@ HWND FindRemoteWindow(LPCSTR className, LPCSTR windowName) {
   return nullptr;
 }
 
-HWND RemoteGetLastActivePopup(HWND hwnd) { return AskForWindow(hwnd, peer::Op::LastActivePopup); }
+HWND RemoteGetLastActivePopup(HWND hwnd) {
+  std::optional<peer::Answer> answer = Ask(hwnd, peer::Op::LastActivePopup);
+  return answer ? WindowOfSameProcess(hwnd, answer->value) : nullptr;
+}
 
 BOOL RemoteIsIconic(HWND hwnd) { return AskWhether(hwnd, peer::Op::IsIconic); }
 
@@ -121,46 +131,8 @@ BOOL RemoteSetForegroundWindow(HWND hwnd) {
   if (token != nullptr && std::strlen(token) <= peer::kMaxActivationToken) {
     request.activationToken = token;
   }
-  std::optional<peer::Answer> answer = Ask(hwnd, std::move(request));
+  std::optional<peer::Answer> answer = AskWindowsProcess(hwnd, std::move(request));
   return answer && answer->value != 0 ? TRUE : FALSE;
-}
-
-HWND RemoteGetDlgItem(HWND dialog, int id) { return AskForWindow(dialog, peer::Op::DlgItem, id); }
-
-BOOL RemoteIsWindowEnabled(HWND hwnd) { return AskWhether(hwnd, peer::Op::IsEnabled); }
-
-BOOL RemoteIsWindowVisible(HWND hwnd) { return AskWhether(hwnd, peer::Op::IsVisible); }
-
-LRESULT RemoteSendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_GETTEXTLENGTH) {
-    std::optional<peer::Answer> answer = Ask(hwnd, peer::Op::TextLength);
-    return answer ? static_cast<LRESULT>(std::min<std::uint64_t>(answer->value, INT_MAX)) : 0;
-  }
-  if (message == WM_GETTEXT) {
-    auto buffer = reinterpret_cast<LPSTR>(lParam);
-    int room = static_cast<int>(std::min<WPARAM>(wParam, INT_MAX));
-    if (buffer == nullptr || room <= 0) return 0;
-    buffer[0] = '\0';
-    std::optional<peer::Answer> answer = Ask(hwnd, peer::Op::Text, room);
-    return answer ? CopyText(answer->text, buffer, room) : 0;
-  }
-  SetLastError(ERROR_NOT_SUPPORTED);
-  return 0;
-}
-
-int RemoteGetIconResourceId(HWND control) {
-  std::optional<peer::Answer> answer = Ask(control, peer::Op::IconId);
-  return answer ? static_cast<int>(std::min<std::uint64_t>(answer->value, INT_MAX)) : 0;
-}
-
-BOOL RemoteGetWindowRect(HWND hwnd, LPRECT rect) {
-  if (rect == nullptr) return FALSE;
-  std::optional<peer::Answer> answer = Ask(hwnd, peer::Op::WindowRect);
-  LONG sides[4];
-  if (!answer || answer->value == 0 || answer->text.size() != sizeof sides) return FALSE;
-  std::memcpy(sides, answer->text.data(), sizeof sides);
-  *rect = RECT{sides[0], sides[1], sides[2], sides[3]};
-  return TRUE;
 }
 
 }  // namespace win::user

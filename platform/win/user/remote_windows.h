@@ -9,7 +9,11 @@
 // loop serves them, for callers of its own user only. Internal to platform/win.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "platform/devices/clock.h"
+#include "platform/win/user/remote_windows_protocol.h"
 #include "platform/win/windef.h"
 
 namespace win::user {
@@ -36,23 +40,29 @@ BOOL RemoteShowWindow(HWND hwnd, int command);
 // asks for one.
 BOOL RemoteSetForegroundWindow(HWND hwnd);
 
-// What a test tool reads of another process's dialog. A control found by
-// RemoteGetDlgItem is a window of that process like any other.
-HWND RemoteGetDlgItem(HWND dialog, int id);
-BOOL RemoteIsWindowEnabled(HWND hwnd);
-BOOL RemoteIsWindowVisible(HWND hwnd);
-// WM_GETTEXTLENGTH and WM_GETTEXT (cut as the window's own process cuts it,
-// never splitting a character) are carried across; any other message is not:
-// 0, with ERROR_NOT_SUPPORTED.
-LRESULT RemoteSendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// An icon handle means nothing in another process, so what crosses is the id
-// of the resource the icon was loaded from (IDI_* numbers for the system's
-// icons): that of the icon a static control shows (STM_GETICON), 0 when it
-// shows none or one not loaded from a resource.
-int RemoteGetIconResourceId(HWND control);
-// Where the window stands on the screen, as its process places it: what a
-// test tool needs to click a control.
-BOOL RemoteGetWindowRect(HWND hwnd, LPRECT rect);
+// ---- Reading other processes' windows ---------------------------------------
+// The program itself asks other processes only what the window search above
+// needs. A build for test tools reads their dialogs as well (the window
+// inspection module): it fills in these calls, which the calls of winuser.h
+// make on a window of another process. Left NULL, such a call fails as on a
+// window that does not exist.
+struct RemoteWindowReading {
+  HWND(WINAPI* getDlgItem)(HWND dialog, int id) = nullptr;
+  BOOL(WINAPI* isWindowEnabled)(HWND hwnd) = nullptr;
+  BOOL(WINAPI* isWindowVisible)(HWND hwnd) = nullptr;
+  BOOL(WINAPI* getWindowRect)(HWND hwnd, LPRECT rect) = nullptr;
+  LRESULT(WINAPI* sendMessage)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
+};
+void SetRemoteReading(const RemoteWindowReading& calls);
+const RemoteWindowReading& RemoteReading();
+
+// The answer of the process of `hwnd`, a window of another process, to
+// `request` about that window; nothing (with ERROR_INVALID_WINDOW_HANDLE)
+// when that process cannot be reached or refuses.
+std::optional<peer::Answer> AskWindowsProcess(HWND hwnd, peer::Request request);
+// The handle of `window`, a local handle in the process of `hwnd`, for this
+// process; NULL for no window.
+HWND WindowOfSameProcess(HWND hwnd, std::uint64_t window);
 
 // ---- Answering other processes ---------------------------------------------
 
@@ -71,18 +81,17 @@ struct LocalWindowCalls {
   BOOL(WINAPI* isIconic)(HWND hwnd);
   BOOL(WINAPI* showWindow)(HWND hwnd, int command);
   BOOL(WINAPI* setForegroundWindow)(HWND hwnd);
-  HWND(WINAPI* getDlgItem)(HWND dialog, int id) = nullptr;
-  BOOL(WINAPI* isWindowEnabled)(HWND hwnd) = nullptr;
-  BOOL(WINAPI* isWindowVisible)(HWND hwnd) = nullptr;
-  // Sent only WM_GETTEXTLENGTH, WM_GETTEXT and STM_GETICON.
-  LRESULT(WINAPI* sendMessage)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
-  // The resource id an icon was loaded from, 0 when none.
-  int (*iconResourceId)(HICON icon) = nullptr;
-  BOOL(WINAPI* getWindowRect)(HWND hwnd, LPRECT rect) = nullptr;
   // Takes the activation token that a caller of setForegroundWindow handed
   // on, just before that call.
   void (*takeActivationToken)(const char* token) = nullptr;
 };
+
+// A kind of request beyond the window search, which a build may serve (the
+// window inspection module does); `answer` gives this process's answer, on
+// the thread of the message loop. A request of a kind that is not served is
+// refused: its caller is let go unanswered.
+using PeerAnswer = peer::Answer (*)(const peer::Request& request);
+void ServeRequestKind(peer::Op op, PeerAnswer answer);
 
 // Opens this process's socket (or keeps the open one) and answers through
 // `calls` from then on; false when the session directory or the socket cannot
@@ -98,7 +107,8 @@ void StopAnsweringPeers();
 // woken for it); and the call that answers, on the calling thread, every
 // request that has come whole. Nothing waits on a caller: one who is slow to
 // send is kept for later, up to the time its own wait for the answer would
-// end; one who sends what is not a request is let go unanswered; when too many
+// end; one who sends what is not a request, or a kind of request not served,
+// is let go unanswered; when too many
 // are connected, the one who has waited longest is let go to make room.
 int PeerRequestFd();
 devices::TimePoint PeerRequestDeadline();

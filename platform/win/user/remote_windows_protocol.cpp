@@ -64,9 +64,7 @@ std::optional<Request> Decode(const char* data, std::size_t size) {
   if (size < kHeaderSize) return std::nullopt;
   Request request;
   auto op = static_cast<std::uint8_t>(data[0]);
-  if (op < static_cast<std::uint8_t>(Op::Find) || op > static_cast<std::uint8_t>(Op::WindowRect)) {
-    return std::nullopt;
-  }
+  if (op == 0) return std::nullopt;
   request.op = static_cast<Op>(op);
   std::memcpy(&request.window, data + 4, sizeof request.window);
   std::memcpy(&request.argument, data + 8, sizeof request.argument);

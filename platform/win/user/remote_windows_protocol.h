@@ -16,26 +16,21 @@
 
 namespace win::user::peer {
 
+// The kinds of request of the window search. Further kinds (any other number
+// but 0) carry the bare fixed part; a process answers those only where its
+// build serves them (ServeRequestKind in remote_windows.h).
 enum class Op : std::uint8_t {
   Find = 1,
   LastActivePopup,
   IsIconic,
   ShowWindow,
   SetForeground,
-  DlgItem,
-  TextLength,
-  Text,
-  IsEnabled,
-  IsVisible,
-  IconId,
-  WindowRect,
 };
 
 struct Request {
   Op op = Op::Find;
   std::uint32_t window = 0;     // a handle of the answering process
-  // ShowWindow's command, DlgItem's control id, or the room for Text (in
-  // bytes, the terminator included).
+  // ShowWindow's command, or what a further kind of request takes.
   std::int32_t argument = 0;
   std::optional<std::string> className;  // Find: nothing stands for NULL
   std::optional<std::string> title;
@@ -44,9 +39,8 @@ struct Request {
   std::string activationToken;
 };
 
-// A 64-bit value (a local handle of the answering process, a BOOL, a length or
-// a resource id) and, for Text, the text; for WindowRect, whether the window
-// has one and, as the text, its four coordinates (32-bit, host order).
+// A 64-bit value (a local handle of the answering process or a BOOL) and,
+// for a further kind of request, what it carries besides (a text, say).
 struct Answer {
   std::uint64_t value = 0;
   std::string text;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <deque>
 #include <string>
@@ -101,21 +102,24 @@ std::uint64_t LocalValue(HWND hwnd) {
   return value <= UINT32_MAX ? value : 0;
 }
 
-// The window's text, cut to the room the caller gave (and to what one answer
-// carries) as its own WM_GETTEXT cuts it.
-std::string TextOf(HWND window, int room, const LocalWindowCalls& calls) {
-  if (calls.sendMessage == nullptr || room <= 0) return {};
-  auto length = static_cast<std::size_t>(
-      std::max<LRESULT>(calls.sendMessage(window, WM_GETTEXTLENGTH, 0, 0), 0));
-  std::vector<char> buffer(
-      std::min({static_cast<std::size_t>(room), length + 1, peer::kMaxAnswerText + 1}));
-  LRESULT copied = calls.sendMessage(window, WM_GETTEXT, buffer.size(),
-                                     reinterpret_cast<LPARAM>(buffer.data()));
-  return std::string(buffer.data(),
-                     static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, buffer.size() - 1)));
+// Answers to the kinds of request beyond the window search, by kind.
+std::array<PeerAnswer, 256>& FurtherAnswers() {
+  static std::array<PeerAnswer, 256> answers{};
+  return answers;
 }
 
-// The answer to every request but Text.
+bool Serves(peer::Op op) {
+  switch (op) {
+    case peer::Op::Find:
+    case peer::Op::LastActivePopup:
+    case peer::Op::IsIconic:
+    case peer::Op::ShowWindow:
+    case peer::Op::SetForeground:
+      return true;
+  }
+  return FurtherAnswers()[static_cast<std::uint8_t>(op)] != nullptr;
+}
+
 std::uint64_t Value(const peer::Request& request, const LocalWindowCalls& calls) {
   HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(request.window));
   switch (request.op) {
@@ -135,51 +139,24 @@ std::uint64_t Value(const peer::Request& request, const LocalWindowCalls& calls)
         calls.takeActivationToken(request.activationToken.c_str());
       }
       return calls.setForegroundWindow(window) != FALSE;
-    case peer::Op::DlgItem:
-      return calls.getDlgItem ? LocalValue(calls.getDlgItem(window, request.argument)) : 0;
-    case peer::Op::TextLength:
-      if (calls.sendMessage == nullptr) return 0;
-      return std::max<LRESULT>(calls.sendMessage(window, WM_GETTEXTLENGTH, 0, 0), 0);
-    case peer::Op::IsEnabled:
-      return calls.isWindowEnabled ? calls.isWindowEnabled(window) != FALSE : 0;
-    case peer::Op::IsVisible:
-      return calls.isWindowVisible ? calls.isWindowVisible(window) != FALSE : 0;
-    case peer::Op::IconId: {
-      if (calls.sendMessage == nullptr || calls.iconResourceId == nullptr) return 0;
-      auto icon = reinterpret_cast<HICON>(calls.sendMessage(window, STM_GETICON, 0, 0));
-      return icon != nullptr ? std::max(calls.iconResourceId(icon), 0) : 0;
-    }
-    case peer::Op::Text:
-    case peer::Op::WindowRect:
-      break;
   }
   return 0;
 }
 
 peer::Answer Answer(const peer::Request& request, const LocalWindowCalls& calls) {
-  peer::Answer answer;
-  if (request.op == peer::Op::WindowRect) {
-    RECT rect{};
-    HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(request.window));
-    if (calls.getWindowRect != nullptr && calls.getWindowRect(window, &rect)) {
-      const LONG sides[] = {rect.left, rect.top, rect.right, rect.bottom};
-      answer.value = 1;
-      answer.text.assign(reinterpret_cast<const char*>(sides), sizeof sides);
-    }
-  } else if (request.op == peer::Op::Text) {
-    answer.text = TextOf(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(request.window)),
-                         request.argument, calls);
-    answer.value = answer.text.size();
-  } else {
-    answer.value = Value(request, calls);
+  if (PeerAnswer further = FurtherAnswers()[static_cast<std::uint8_t>(request.op)]) {
+    return further(request);
   }
+  peer::Answer answer;
+  answer.value = Value(request, calls);
   return answer;
 }
 
 enum class Reading { Pending, Complete, Refused };
 
 // The caller's request once it has come whole (a request is one packet);
-// Refused when the caller hung up or sent what is no request.
+// Refused when the caller hung up, sent what is no request or asked for a
+// kind of answer this process does not give.
 Reading Read(int connection, peer::Request* request) {
   char packet[peer::kMaxRequest];
   ssize_t size = recv(connection, packet, sizeof packet, MSG_TRUNC | MSG_DONTWAIT);
@@ -188,7 +165,7 @@ Reading Read(int connection, peer::Request* request) {
   }
   if (size <= 0 || static_cast<std::size_t>(size) > sizeof packet) return Reading::Refused;
   std::optional<peer::Request> decoded = peer::Decode(packet, static_cast<std::size_t>(size));
-  if (!decoded) return Reading::Refused;
+  if (!decoded || !Serves(decoded->op)) return Reading::Refused;
   *request = std::move(*decoded);
   return Reading::Complete;
 }
@@ -247,6 +224,10 @@ void AcceptCallers(Server& server, devices::TimePoint now, std::vector<Asked>& a
 }
 
 }  // namespace
+
+void ServeRequestKind(peer::Op op, PeerAnswer answer) {
+  FurtherAnswers()[static_cast<std::uint8_t>(op)] = answer;
+}
 
 bool AnswerPeers(const LocalWindowCalls& calls) {
   Server& server = TheServer();

@@ -197,8 +197,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     // From its first top-level window on, the process can be found by others
     // (a second copy of a program looks for the first one's window).
     AnswerPeers({&FindLocalWindow, &GetLastActivePopup, &IsIconic, &ShowWindow,
-                 &SetForegroundWindow, &GetDlgItem, &IsWindowEnabled, &IsWindowVisible,
-                 &SendMessageA, &IconResourceId, &GetWindowRect, &TakeActivationToken});
+                 &SetForegroundWindow, &TakeActivationToken});
   }
 
   CREATESTRUCTA cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
@@ -331,7 +330,7 @@ HWND WINAPI GetWindow(HWND hwnd, UINT relation) {
 }
 
 HWND WINAPI GetDlgItem(HWND dialog, int id) {
-  if (IsRemoteWindow(dialog)) return RemoteGetDlgItem(dialog, id);
+  if (IsRemoteWindow(dialog) && RemoteReading().getDlgItem) return RemoteReading().getDlgItem(dialog, id);
   Window* w = Find(dialog);
   if (w == nullptr) return nullptr;
   for (HWND child : w->children) {
@@ -390,7 +389,7 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
 }
 
 BOOL WINAPI IsWindowEnabled(HWND hwnd) {
-  if (IsRemoteWindow(hwnd)) return RemoteIsWindowEnabled(hwnd);
+  if (IsRemoteWindow(hwnd) && RemoteReading().isWindowEnabled) return RemoteReading().isWindowEnabled(hwnd);
   Window* w = Find(hwnd);
   return (w != nullptr && !(w->style & WS_DISABLED)) ? TRUE : FALSE;
 }
@@ -437,7 +436,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int command) {
 }
 
 BOOL WINAPI IsWindowVisible(HWND hwnd) {
-  if (IsRemoteWindow(hwnd)) return RemoteIsWindowVisible(hwnd);
+  if (IsRemoteWindow(hwnd) && RemoteReading().isWindowVisible) return RemoteReading().isWindowVisible(hwnd);
   Window* w = Find(hwnd);
   if (w == nullptr) return FALSE;
   for (; w != nullptr; w = IsTopLevel(*w) ? nullptr : Find(w->parent)) {
@@ -460,7 +459,7 @@ BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
 }
 
 BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
-  if (IsRemoteWindow(hwnd)) return RemoteGetWindowRect(hwnd, rect);
+  if (IsRemoteWindow(hwnd) && RemoteReading().getWindowRect) return RemoteReading().getWindowRect(hwnd, rect);
   Window* w = Find(hwnd);
   if (w == nullptr || rect == nullptr) return FALSE;
   *rect = w->rect;
@@ -503,8 +502,11 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
 }
 
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  // GetWindowTextA and GetWindowTextLengthA reach another process's window here.
-  if (IsRemoteWindow(hwnd)) return RemoteSendMessageA(hwnd, message, wParam, lParam);
+  // GetWindowTextA and GetWindowTextLengthA reach another process's window
+  // here, where a build reads other processes' windows.
+  if (IsRemoteWindow(hwnd) && RemoteReading().sendMessage) {
+    return RemoteReading().sendMessage(hwnd, message, wParam, lParam);
+  }
   Window* window = Find(hwnd);
   if (window == nullptr) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);

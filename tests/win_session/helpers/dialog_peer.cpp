@@ -64,14 +64,10 @@ int main(int argc, char** argv) {
   SendMessageA(GetDlgItem(dialog, dialog_peer::kSystemIcon), STM_SETICON,
                reinterpret_cast<WPARAM>(LoadIconA(nullptr, IDI_WARNING)), 0);
 
+  // The window inspection module, linked in, answers what is asked of the
+  // dialog's controls.
   win::user::LocalWindowCalls calls{};
   calls.findWindow = &win::user::FindLocalWindow;
-  calls.getDlgItem = &GetDlgItem;
-  calls.isWindowEnabled = &IsWindowEnabled;
-  calls.isWindowVisible = &IsWindowVisible;
-  calls.sendMessage = &SendMessageA;
-  calls.iconResourceId = &win::user::IconResourceId;
-  calls.getWindowRect = &GetWindowRect;
   if (!win::user::AnswerPeers(calls)) {
     std::printf("cannot answer\n");
     return 1;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win/user/remote_inspection.h"
 #include "platform/win/user/remote_windows_protocol.h"
 
 int main(int argc, char** argv) {
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   Request text;
-  text.op = Op::Text;
+  text.op = win::user::inspection::Text;
   text.window = static_cast<std::uint32_t>(found->value);
   text.argument = 256;
   auto answer = Exchange(argv[1], text);

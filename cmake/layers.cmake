@@ -1,0 +1,113 @@
+# The layers' boundaries, enforced by the build. A layer is a target that owns
+# the headers under its folders (quillon_layer). Its files may include only
+# the headers of the layers it links to, directly or through their public
+# links: the arrows of the link lines are the one statement of what may use
+# what. Every layer's sources and headers are scanned at build time, and an
+# include of a layer not linked fails the build, before any symbol is looked
+# for. Tests, benchmarks and fuzzers are no layers and include what they test.
+
+# quillon_layer(<target> [OWNS <folder/ or file>...])
+# Declares <target> a layer owning the headers under the given paths
+# (relative to the project's root; a path ending in "/" is a folder).
+function(quillon_layer target)
+  cmake_parse_arguments(LAYER "" "" "OWNS" ${ARGN})
+  set_property(TARGET ${target} PROPERTY QUILLON_LAYER TRUE)
+  set_property(TARGET ${target} PROPERTY QUILLON_OWNS ${LAYER_OWNS})
+  set_property(GLOBAL APPEND PROPERTY QUILLON_LAYERS ${target})
+endfunction()
+
+# The layers that `target` may use: itself and every layer reachable through
+# its links (public ones only beyond the first step).
+function(_quillon_reachable target out)
+  set(seen ${target})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(queue ${target} INTERFACE_LINK_LIBRARIES)
+  else()
+    get_target_property(queue ${target} LINK_LIBRARIES)
+  endif()
+  while(queue)
+    list(POP_FRONT queue next)
+    if(NOT next OR next MATCHES "^\\$<" OR NOT TARGET ${next} OR next IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${next})
+    get_target_property(more ${next} INTERFACE_LINK_LIBRARIES)
+    if(more)
+      list(APPEND queue ${more})
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(_quillon_check_layer target)
+  _quillon_reachable(${target} reachable)
+  set(allowed "")
+  foreach(layer IN LISTS reachable)
+    get_target_property(is_layer ${layer} QUILLON_LAYER)
+    if(is_layer)
+      get_target_property(owns ${layer} QUILLON_OWNS)
+      if(owns)
+        list(APPEND allowed ${owns})
+      endif()
+    endif()
+  endforeach()
+
+  # The target's own sources, and the headers under what it owns.
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(sources ${target} INTERFACE_SOURCES)
+  else()
+    get_target_property(sources ${target} SOURCES)
+  endif()
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(files "")
+  foreach(source IN LISTS sources)
+    if(NOT source OR source MATCHES "^\\$<")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source "${source_dir}/${source}")
+    endif()
+    # Generated sources are made from the project's own files.
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${source}" NORMALIZE inside)
+    cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${source}" NORMALIZE generated)
+    if(inside AND NOT generated)
+      list(APPEND files "${source}")
+    endif()
+  endforeach()
+  get_target_property(owns ${target} QUILLON_OWNS)
+  foreach(path IN LISTS owns)
+    if(path MATCHES "/$")
+      file(GLOB_RECURSE headers "${PROJECT_SOURCE_DIR}/${path}*.h")
+      list(APPEND files ${headers})
+    elseif(path MATCHES "\\.h$")
+      list(APPEND files "${PROJECT_SOURCE_DIR}/${path}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+
+  set(stamp ${CMAKE_BINARY_DIR}/layers/${target}.checked)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} "-DLAYER=${target}" "-DROOT=${PROJECT_SOURCE_DIR}"
+            "-DALLOWED=${allowed}" "-DFILES=${files}" "-DSTAMP=${stamp}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/check_layer_includes.cmake
+    DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/check_layer_includes.cmake
+    COMMENT "Checking the includes of ${target}"
+    VERBATIM)
+  add_custom_target(${target}_includes ALL DEPENDS ${stamp})
+  # An interface library builds nothing; the others wait for their check.
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    add_dependencies(${target} ${target}_includes)
+  endif()
+endfunction()
+
+# Runs once every target is defined.
+function(quillon_check_layers)
+  get_property(layers GLOBAL PROPERTY QUILLON_LAYERS)
+  foreach(layer IN LISTS layers)
+    _quillon_check_layer(${layer})
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL quillon_check_layers)
