@@ -11,12 +11,7 @@ typedef void* HGDIOBJ;
 #define OPAQUE 2
 
 #define WHITE_BRUSH 0
-#define LTGRAY_BRUSH 1
-#define GRAY_BRUSH 2
-#define DKGRAY_BRUSH 3
-#define BLACK_BRUSH 4
 #define NULL_BRUSH 5
-#define HOLLOW_BRUSH NULL_BRUSH
 
 #define CLR_INVALID 0xFFFFFFFF
 
@@ -58,7 +53,6 @@ typedef struct tagLOGFONTA {
 } LOGFONTA;
 
 #define FW_NORMAL 400
-#define FW_BOLD 700
 
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color);
 COLORREF WINAPI GetTextColor(HDC hdc);
