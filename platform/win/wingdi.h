@@ -61,8 +61,6 @@ COLORREF WINAPI GetBkColor(HDC hdc);
 int WINAPI SetBkMode(HDC hdc, int mode);
 int WINAPI GetBkMode(HDC hdc);
 
-HBRUSH WINAPI CreateSolidBrush(COLORREF color);
-HGDIOBJ WINAPI GetStockObject(int index);
 // Stock objects and system colour brushes survive deletion, as on Windows.
 BOOL WINAPI DeleteObject(HGDIOBJ object);
 // Fills LOGBRUSH for a brush, BITMAP for a bitmap, LOGFONTA for a font;

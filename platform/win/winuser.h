@@ -469,7 +469,6 @@ typedef struct tagCBT_CREATEWNDA {
 
 // Registers a window class; 0 when the name is taken or missing.
 WORD WINAPI RegisterClassA(const WNDCLASSA* wndClass);
-BOOL WINAPI GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* wndClass);
 int WINAPI GetClassNameA(HWND hwnd, LPSTR className, int maxCount);
 
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
@@ -559,7 +558,6 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // `revert` TRUE restores the default system menu and returns NULL.
 HMENU WINAPI GetSystemMenu(HWND hwnd, BOOL revert);
 HMENU WINAPI CreatePopupMenu();
-BOOL WINAPI DestroyMenu(HMENU menu);
 BOOL WINAPI AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem);
 int WINAPI GetMenuItemCount(HMENU menu);
 // The command id at `position`; 0 for a separator, -1 for a submenu or none.
@@ -571,7 +569,6 @@ BOOL WINAPI IsMenu(HMENU menu);
 // ---- Painting, icons, bitmaps ---------------------------------------------
 HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint);
 BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
-BOOL WINAPI InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase);
 BOOL WINAPI UpdateWindow(HWND hwnd);
 BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON icon);
 int WINAPI GetSystemMetrics(int index);
@@ -581,7 +578,6 @@ HBRUSH WINAPI GetSysColorBrush(int index);
 // A module's icon, bitmap or string (platform/win/resources.h); a NULL module
 // with IDI_* gives the system's icons.
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
-BOOL WINAPI DestroyIcon(HICON icon);
 HBITMAP WINAPI LoadBitmapA(HINSTANCE instance, LPCSTR name);
 // Copies at most maxCount-1 bytes and a terminator; returns the bytes copied,
 // 0 when there is no such string.
@@ -591,5 +587,3 @@ int WINAPI LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int maxCount);
 // Only WH_CBT with HCBT_CREATEWND is delivered: the class library attaches its
 // window objects there, before a window gets its first message.
 HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId);
-BOOL WINAPI UnhookWindowsHookEx(HHOOK hook);
-LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);

@@ -158,19 +158,6 @@ int WINAPI GetBkMode(HDC hdc) {
   return dc ? dc->backgroundMode : 0;
 }
 
-HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
-  HGDIOBJ handle = NewHandle();
-  TheGdi().objects[handle] = Brush{color, false, false};
-  return static_cast<HBRUSH>(handle);
-}
-
-HGDIOBJ WINAPI GetStockObject(int index) {
-  static const COLORREF colors[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
-                                    RGB(64, 64, 64), RGB(0, 0, 0), RGB(0, 0, 0)};
-  if (index < WHITE_BRUSH || index > NULL_BRUSH) return nullptr;
-  return PermanentBrush(TheGdi().stockBrushes, index, colors[index], index == NULL_BRUSH);
-}
-
 BOOL WINAPI DeleteObject(HGDIOBJ object) {
   auto& objects = TheGdi().objects;
   auto it = objects.find(object);
@@ -254,13 +241,6 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
   win::PaintRecord record = std::move(dc->paint);
   ReleaseWindowDC(paint->hdc);
   if (Find(hwnd) != nullptr) win::CurrentDisplayDriver().Painted(hwnd, record);
-  return TRUE;
-}
-
-BOOL WINAPI InvalidateRect(HWND hwnd, LPCRECT, BOOL) {
-  Window* w = Find(hwnd);
-  if (w == nullptr) return FALSE;
-  w->invalid = true;
   return TRUE;
 }
 
