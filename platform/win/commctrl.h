@@ -102,7 +102,6 @@ typedef struct tagLVCOLUMNA {
 typedef LVCOLUMNA LVCOLUMN;
 
 // Notices (WM_NOTIFY codes).
-#define NM_FIRST (0U - 0U)
 #define LVN_FIRST (0U - 100U)
 #define LVN_ITEMCHANGED (LVN_FIRST - 1)
 

@@ -10,9 +10,6 @@ typedef void* HGDIOBJ;
 #define TRANSPARENT 1
 #define OPAQUE 2
 
-#define WHITE_BRUSH 0
-#define NULL_BRUSH 5
-
 #define CLR_INVALID 0xFFFFFFFF
 
 #define BS_SOLID 0
@@ -61,7 +58,7 @@ COLORREF WINAPI GetBkColor(HDC hdc);
 int WINAPI SetBkMode(HDC hdc, int mode);
 int WINAPI GetBkMode(HDC hdc);
 
-// Stock objects and system colour brushes survive deletion, as on Windows.
+// System colour brushes survive deletion, as on Windows.
 BOOL WINAPI DeleteObject(HGDIOBJ object);
 // Fills LOGBRUSH for a brush, BITMAP for a bitmap, LOGFONTA for a font;
 // returns the bytes written, 0 for an unknown object or a short buffer.

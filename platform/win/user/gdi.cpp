@@ -13,7 +13,7 @@ namespace {
 struct Brush {
   COLORREF color = 0;
   bool hollow = false;
-  bool permanent = false;  // stock and system-colour brushes
+  bool permanent = false;  // system-colour brushes
 };
 
 struct Bitmap {
@@ -34,7 +34,6 @@ struct DeviceContext {
 struct Gdi {
   std::map<HGDIOBJ, std::variant<Brush, Bitmap, LOGFONTA>> objects;
   std::map<HDC, DeviceContext> contexts;
-  std::map<int, HBRUSH> stockBrushes;
   std::map<int, HBRUSH> systemBrushes;
   std::uintptr_t next = 0x40000;
 };
