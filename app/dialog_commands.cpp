@@ -13,24 +13,9 @@
 #include "app/help_dlg.h"
 #include "app/make_custom_key_dlg.h"
 #include "app/quillon_dlg.h"
+#include "keys/special_function_table.h"
 
 namespace {
-
-// The special functions' display names, which the preset list shows, and the
-// key text that the device stores for each; compared in this order.
-struct SpecialFunctionName {
-  const char* displayName;
-  const char* keyText;
-};
-
-const SpecialFunctionName kSpecialFunctionTable[] = {
-    {"Mouse L", "ESC+A"},
-    {"Mouse R", "ESC+B"},
-    {"G mode A", "ESC+C"},
-    {"G mode B", "ESC+D"},
-    {"G mode A->>B", "ESC+E"},
-    {"G mode B->>A", "ESC+F"},
-};
 
 // What the capture dialog gives for a key without a name.
 const char kUnnamedKey[] = "error";
@@ -45,8 +30,8 @@ const char kDelayLengthMessage[] = "Maximum value of 5000";
 // display name becomes the device's text for it; any other text is written
 // as it stands.
 CString KeyTextToWrite(const CString& strKey) {
-  for (const SpecialFunctionName& row : kSpecialFunctionTable) {
-    if (strKey == row.displayName) return CString(row.keyText);
+  for (const SpecialFunction& function : SpecialFunctionTable) {
+    if (strKey == function.displayName) return CString(function.keyText);
   }
   return strKey;
 }

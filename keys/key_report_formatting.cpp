@@ -2,6 +2,7 @@
 // device variants lay the steps out differently and name different sets of
 // keys; the three-step variant also shows its special functions by name.
 #include "keys/key_code_map.h"
+#include "keys/special_function_table.h"
 
 namespace {
 
@@ -56,23 +57,6 @@ const UsageIdName kUsageIdNames[] = {
     {0x2F, 0x2F, kFixed, "[", {false, true}},
     {0x30, 0x30, kFixed, "]", {false, true}},
     {0x29, 0x29, kFixed, "ESC", {false, true}},
-};
-
-// The special functions of a three-step device, in the order of comparison.
-// Their display names are no key text; the main dialog turns them back into
-// "ESC+A" to "ESC+F" before it writes a value.
-struct SpecialFunction {
-  const char* keyText;
-  const char* displayName;
-};
-
-const SpecialFunction kSpecialFunctions[] = {
-    {"ESC+A", "Mouse L"},
-    {"ESC+B", "Mouse R"},
-    {"ESC+C", "G mode A"},
-    {"ESC+D", "G mode B"},
-    {"ESC+E", "G mode A->>B"},
-    {"ESC+F", "G mode B->>A"},
 };
 
 // The name of a usage id in a variant; empty for an id it does not name.
@@ -137,8 +121,10 @@ CString KeyCodeMap::FormatTwoStepReport(const unsigned char* report) const {
 }
 
 CString KeyCodeMap::FormatThreeStepReport(const unsigned char* report) const {
+  // Only a three-step device names its special functions; their display
+  // names are no key text, so the main dialog turns them back before writing.
   const CString text = JoinedSteps(report, kThreeStepLayout);
-  for (const SpecialFunction& function : kSpecialFunctions) {
+  for (const SpecialFunction& function : SpecialFunctionTable) {
     if (text == function.keyText) return CString(function.displayName);
   }
   return text;

@@ -40,10 +40,6 @@ char CString::GetAt(int index) const {
   return m_text[static_cast<std::size_t>(index)];
 }
 
-void CString::SetAt(int index, char ch) {
-  if (index >= 0 && index < GetLength()) m_text[static_cast<std::size_t>(index)] = ch;
-}
-
 int CString::Find(const char* sub, int start) const {
   if (sub == nullptr || start < 0 || start > GetLength()) return -1;
   std::size_t at = m_text.find(sub, static_cast<std::size_t>(start));
@@ -83,15 +79,6 @@ CString& CString::MakeUpper() {
   return *this;
 }
 
-CString& CString::MakeLower() {
-  for (char& c : m_text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return *this;
-}
-
-int CString::Compare(const char* other) const { return std::strcmp(m_text.c_str(), other ? other : ""); }
-
 void CString::Format(const char* format, ...) {
   std::string out;
   va_list args;
@@ -99,13 +86,6 @@ void CString::Format(const char* format, ...) {
   AppendFormatted(out, format, args);
   va_end(args);
   m_text = std::move(out);
-}
-
-void CString::AppendFormat(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  AppendFormatted(m_text, format, args);
-  va_end(args);
 }
 
 CString& CString::operator+=(const CString& other) {
@@ -126,29 +106,3 @@ CString& CString::operator+=(char ch) {
 CString operator+(const CString& a, const CString& b) { return CString(a.m_text + b.m_text); }
 CString operator+(const CString& a, const char* b) { return CString(a.m_text + (b ? b : "")); }
 CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_text); }
-CString operator+(const CString& a, char b) { return CString(a.m_text + b); }
-
-int CStringArray::Add(const CString& item) {
-  m_items.push_back(item);
-  return GetSize() - 1;
-}
-
-void CStringArray::RemoveAt(int index, int count) {
-  if (index < 0 || index >= GetSize() || count <= 0) return;
-  count = std::min(count, GetSize() - index);
-  m_items.erase(m_items.begin() + index, m_items.begin() + index + count);
-}
-
-void CStringArray::InsertAt(int index, const CString& item) {
-  index = std::clamp(index, 0, GetSize());
-  m_items.insert(m_items.begin() + index, item);
-}
-
-void CStringArray::SetAt(int index, const CString& item) {
-  if (index >= 0 && index < GetSize()) m_items[static_cast<std::size_t>(index)] = item;
-}
-
-CString CStringArray::GetAt(int index) const {
-  if (index < 0 || index >= GetSize()) return CString();
-  return m_items[static_cast<std::size_t>(index)];
-}

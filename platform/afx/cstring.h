@@ -27,7 +27,6 @@ class CString {
 
   char GetAt(int index) const;
   char operator[](int index) const { return GetAt(index); }
-  void SetAt(int index, char ch);
 
   // Position of the first occurrence at or after `start`, or -1.
   int Find(const char* sub, int start = 0) const;
@@ -42,9 +41,6 @@ class CString {
 
   // ASCII letters only; bytes from 0x80 on are left alone.
   CString& MakeUpper();
-  CString& MakeLower();
-
-  int Compare(const char* other) const;
 
   // The text of a string resource of the application; nonzero when found
   // (the string stays unchanged otherwise).
@@ -52,7 +48,6 @@ class CString {
 
   // printf-style formatting without a length limit.
   void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  void AppendFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   CString& operator+=(const CString& other);
   CString& operator+=(const char* other);
@@ -61,7 +56,6 @@ class CString {
   friend CString operator+(const CString& a, const CString& b);
   friend CString operator+(const CString& a, const char* b);
   friend CString operator+(const char* a, const CString& b);
-  friend CString operator+(const CString& a, char b);
   friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
   friend bool operator==(const CString& a, const char* b) { return a.m_text == (b ? b : ""); }
   friend bool operator!=(const CString& a, const CString& b) { return !(a == b); }
@@ -72,26 +66,4 @@ class CString {
 
  private:
   std::string m_text;
-};
-
-// The class library's array of strings.
-class CStringArray {
- public:
-  int GetSize() const { return static_cast<int>(m_items.size()); }
-  int GetCount() const { return GetSize(); }
-  bool IsEmpty() const { return m_items.empty(); }
-  int GetUpperBound() const { return GetSize() - 1; }
-
-  int Add(const CString& item);
-  void RemoveAll() { m_items.clear(); }
-  void RemoveAt(int index, int count = 1);
-  void InsertAt(int index, const CString& item);
-  void SetAt(int index, const CString& item);
-
-  // Out-of-range indexes give an empty string rather than undefined behaviour.
-  CString GetAt(int index) const;
-  CString operator[](int index) const { return GetAt(index); }
-
- private:
-  std::vector<CString> m_items;
 };

@@ -19,10 +19,6 @@ class CDC : public CObject {
   HDC Detach();
 
   COLORREF SetTextColor(COLORREF crColor);
-  COLORREF GetTextColor() const;
-  COLORREF SetBkColor(COLORREF crColor);
-  COLORREF GetBkColor() const;
-  int SetBkMode(int nBkMode);
   BOOL DrawIcon(int x, int y, HICON hIcon);
   BOOL DrawIcon(POINT point, HICON hIcon);
 };

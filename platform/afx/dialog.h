@@ -27,7 +27,6 @@ class CDialog : public CWnd {
   virtual void OnOK();
   // Ends with IDCANCEL.
   virtual void OnCancel();
-  void GotoDlgCtrl(CWnd* pWndCtrl);
 
   // Commands the dialog does not take go on to its owner and the application.
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;

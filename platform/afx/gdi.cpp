@@ -3,7 +3,6 @@
 #include "platform/afx/winapp.h"
 
 IMPLEMENT_DYNAMIC(CGdiObject, CObject)
-IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
 IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
 
 CGdiObject::~CGdiObject() { DeleteObject(); }
@@ -25,20 +24,8 @@ BOOL CGdiObject::DeleteObject() {
   return ::DeleteObject(Detach());
 }
 
-int CGdiObject::GetObject(int nCount, LPVOID lpObject) const {
-  return ::GetObjectA(m_hObject, nCount, lpObject);
-}
-
-CBrush::CBrush(COLORREF crColor) { CreateSolidBrush(crColor); }
-
-BOOL CBrush::CreateSolidBrush(COLORREF crColor) { return Attach(::CreateSolidBrush(crColor)); }
-
 BOOL CBitmap::LoadBitmap(UINT nIDResource) { return LoadBitmap(MAKEINTRESOURCEA(nIDResource)); }
 
 BOOL CBitmap::LoadBitmap(LPCTSTR lpszResourceName) {
   return Attach(::LoadBitmapA(AfxGetResourceHandle(), lpszResourceName));
-}
-
-int CBitmap::GetBitmap(BITMAP* pBitMap) const {
-  return GetObject(static_cast<int>(sizeof(BITMAP)), pBitMap);
 }

@@ -1,4 +1,4 @@
-// Drawing objects of the class library: CGdiObject and its brush and bitmap.
+// Drawing objects of the class library: CGdiObject and its bitmap.
 #pragma once
 
 #include "platform/afx/object.h"
@@ -18,16 +18,6 @@ class CGdiObject : public CObject {
   // Gives up the handle without deleting it.
   HGDIOBJ Detach();
   BOOL DeleteObject();
-  int GetObject(int nCount, LPVOID lpObject) const;
-};
-
-class CBrush : public CGdiObject {
-  DECLARE_DYNAMIC(CBrush)
- public:
-  CBrush() = default;
-  explicit CBrush(COLORREF crColor);
-  BOOL CreateSolidBrush(COLORREF crColor);
-  operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }  // NOLINT
 };
 
 class CBitmap : public CGdiObject {
@@ -37,6 +27,5 @@ class CBitmap : public CGdiObject {
   // From the application's resources.
   BOOL LoadBitmap(UINT nIDResource);
   BOOL LoadBitmap(LPCTSTR lpszResourceName);
-  int GetBitmap(BITMAP* pBitMap) const;
   operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }  // NOLINT
 };

@@ -34,10 +34,6 @@ int CListCtrl::InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat, in
   return InsertColumn(nCol, &column);
 }
 
-BOOL CListCtrl::DeleteColumn(int nCol) {
-  return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(nCol)));
-}
-
 int CListCtrl::GetItemCount() const { return static_cast<int>(SendMessage(LVM_GETITEMCOUNT)); }
 
 int CListCtrl::InsertItem(const LVITEM* pItem) {
@@ -55,8 +51,6 @@ int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem) {
 BOOL CListCtrl::DeleteItem(int nItem) {
   return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(nItem)));
 }
-
-BOOL CListCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
 
 CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
   // Grows the buffer until the text fits.
@@ -79,14 +73,6 @@ int CListCtrl::GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) c
       SendMessage(LVM_GETITEMTEXTA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
 }
 
-BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText) {
-  LVITEM item{};
-  item.iSubItem = nSubItem;
-  item.pszText = const_cast<LPSTR>(lpszText);
-  return static_cast<BOOL>(
-      SendMessage(LVM_SETITEMTEXTA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
-}
-
 BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
   LVITEM item{};
   item.state = nState;
@@ -94,17 +80,6 @@ BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
   return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(static_cast<INT_PTR>(nItem)),
                                        reinterpret_cast<LPARAM>(&item)));
 }
-
-UINT CListCtrl::GetItemState(int nItem, UINT nMask) const {
-  return static_cast<UINT>(SendMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(nItem), nMask));
-}
-
-int CListCtrl::GetNextItem(int nItem, int nFlags) const {
-  return static_cast<int>(
-      SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(static_cast<INT_PTR>(nItem)), nFlags));
-}
-
-UINT CListCtrl::GetSelectedCount() const { return static_cast<UINT>(SendMessage(LVM_GETSELECTEDCOUNT)); }
 
 BOOL CListCtrl::SetSelectedColumn(int iCol) {
   SendMessage(LVM_SETSELECTEDCOLUMN, static_cast<WPARAM>(static_cast<INT_PTR>(iCol)));

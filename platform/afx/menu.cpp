@@ -28,18 +28,6 @@ CMenu* PASCAL CMenu::FromHandle(HMENU hMenu) {
   return slot.get();
 }
 
-BOOL CMenu::Attach(HMENU hMenu) {
-  if (hMenu == nullptr || m_hMenu != nullptr) return FALSE;
-  m_hMenu = hMenu;
-  return TRUE;
-}
-
-HMENU CMenu::Detach() {
-  HMENU menu = m_hMenu;
-  m_hMenu = nullptr;
-  return menu;
-}
-
 BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
   return ::AppendMenuA(m_hMenu, nFlags, nIDNewItem, lpszNewItem);
 }
@@ -56,5 +44,3 @@ int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
   rString = CString(text);
   return got;
 }
-
-UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const { return ::GetMenuState(m_hMenu, nID, nFlags); }

@@ -16,12 +16,9 @@ class CMenu : public CObject {
 
   // A temporary object for `hMenu` that lives as long as the menu.
   static CMenu* PASCAL FromHandle(HMENU hMenu);
-  BOOL Attach(HMENU hMenu);
-  HMENU Detach();
 
   BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr);
   UINT GetMenuItemCount() const;
   UINT GetMenuItemID(int nPos) const;
   int GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const;
-  UINT GetMenuState(UINT nID, UINT nFlags) const;
 };

@@ -9,17 +9,9 @@ BOOL CObject::IsKindOf(const CRuntimeClass* runtimeClass) const {
   return GetRuntimeClass()->IsDerivedFrom(runtimeClass);
 }
 
-CObject* CRuntimeClass::CreateObject() const {
-  return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
-}
-
 BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* baseClass) const {
   for (const CRuntimeClass* c = this; c != nullptr; c = c->m_pBaseClass) {
     if (c == baseClass) return TRUE;
   }
   return FALSE;
-}
-
-CObject* AFXAPI AfxDynamicDownCast(CRuntimeClass* runtimeClass, CObject* object) {
-  return (object != nullptr && object->IsKindOf(runtimeClass)) ? object : nullptr;
 }

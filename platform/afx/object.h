@@ -18,7 +18,6 @@ struct CRuntimeClass {
   CObject*(PASCAL* m_pfnCreateObject)();
   CRuntimeClass* m_pBaseClass;
 
-  CObject* CreateObject() const;
   BOOL IsDerivedFrom(const CRuntimeClass* baseClass) const;
 };
 
@@ -49,8 +48,3 @@ class CObject {
       #class_name, static_cast<int>(sizeof(class_name)), 0xFFFF, nullptr,                \
       RUNTIME_CLASS(base_class_name)};                                                   \
   CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
-
-// The object as `runtimeClass` when it is one, else nullptr.
-CObject* AFXAPI AfxDynamicDownCast(CRuntimeClass* runtimeClass, CObject* object);
-#define DYNAMIC_DOWNCAST(class_name, object) \
-  (static_cast<class_name*>(AfxDynamicDownCast(RUNTIME_CLASS(class_name), object)))

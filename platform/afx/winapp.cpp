@@ -124,7 +124,6 @@ LPCTSTR AFXAPI AfxGetAppName() {
   return app ? app->m_pszAppName : afx::ExecutableTitle();
 }
 
-HINSTANCE AFXAPI AfxGetInstanceHandle() { return ::GetModuleHandleA(nullptr); }
 HINSTANCE AFXAPI AfxGetResourceHandle() { return ::GetModuleHandleA(nullptr); }
 
 int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR, int) {

@@ -76,7 +76,6 @@ CWinApp* AFXAPI AfxGetApp();
 CWinThread* AFXAPI AfxGetThread();
 CWnd* AFXAPI AfxGetMainWnd();
 LPCTSTR AFXAPI AfxGetAppName();
-HINSTANCE AFXAPI AfxGetInstanceHandle();
 HINSTANCE AFXAPI AfxGetResourceHandle();
 
 // The class library's start-up: initialises the application object and calls

@@ -49,7 +49,6 @@ class CWnd : public CCmdTarget {
   virtual BOOL DestroyWindow();
 
   DWORD GetStyle() const;
-  DWORD GetExStyle() const;
   int GetDlgCtrlID() const;
   CWnd* GetDlgItem(int nID) const;
   CWnd* GetParent() const;
@@ -57,7 +56,6 @@ class CWnd : public CCmdTarget {
   void SetWindowText(LPCTSTR lpszString);
   int GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const;
   void GetWindowText(CString& rString) const;
-  int GetWindowTextLength() const;
   void SetDlgItemText(int nID, LPCTSTR lpszString);
   int GetDlgItemText(int nID, CString& rString) const;
 
@@ -84,12 +82,10 @@ class CWnd : public CCmdTarget {
   // Centres this top-level window over its owner, or on the screen's work
   // area when it has none or the owner is hidden or minimised.
   void CenterWindow();
-  void Invalidate(BOOL bErase = TRUE);
   void UpdateWindow();
 
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
   BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
-  int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
   // Runs the data exchange: TRUE moves the controls' values into members
   // (validating), FALSE the members into the controls. FALSE when a

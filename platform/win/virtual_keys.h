@@ -2,8 +2,6 @@
 // code about keys needs of the window system, so it has a header of its own.
 #pragma once
 
-#define VK_LBUTTON 0x01
-#define VK_RBUTTON 0x02
 #define VK_CANCEL 0x03
 #define VK_BACK 0x08
 #define VK_TAB 0x09
@@ -14,15 +12,9 @@
 #define VK_MENU 0x12
 #define VK_PAUSE 0x13
 #define VK_CAPITAL 0x14
-#define VK_KANA 0x15
 #define VK_HANGUL 0x15
-#define VK_JUNJA 0x17
-#define VK_FINAL 0x18
 #define VK_HANJA 0x19
-#define VK_KANJI 0x19
 #define VK_ESCAPE 0x1B
-#define VK_CONVERT 0x1C
-#define VK_NONCONVERT 0x1D
 #define VK_SPACE 0x20
 #define VK_PRIOR 0x21
 #define VK_NEXT 0x22
@@ -32,13 +24,9 @@
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
-#define VK_SELECT 0x29
-#define VK_PRINT 0x2A
-#define VK_EXECUTE 0x2B
 #define VK_SNAPSHOT 0x2C
 #define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
-#define VK_HELP 0x2F
 // '0'..'9' are 0x30..0x39 and 'A'..'Z' are 0x41..0x5A, as in ASCII.
 #define VK_LWIN 0x5B
 #define VK_RWIN 0x5C
@@ -122,4 +110,3 @@
 #define VK_OEM_6 0xDD
 #define VK_OEM_7 0xDE
 #define VK_OEM_102 0xE2
-#define VK_PROCESSKEY 0xE5

@@ -123,4 +123,3 @@ typedef struct _SECURITY_ATTRIBUTES {
 // Calling-convention markers have no meaning here.
 #define WINAPI
 #define CALLBACK
-#define APIENTRY

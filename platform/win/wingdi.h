@@ -10,14 +10,6 @@ typedef void* HGDIOBJ;
 #define TRANSPARENT 1
 #define OPAQUE 2
 
-#define WHITE_BRUSH 0
-#define LTGRAY_BRUSH 1
-#define GRAY_BRUSH 2
-#define DKGRAY_BRUSH 3
-#define BLACK_BRUSH 4
-#define NULL_BRUSH 5
-#define HOLLOW_BRUSH NULL_BRUSH
-
 #define CLR_INVALID 0xFFFFFFFF
 
 #define BS_SOLID 0
@@ -58,7 +50,6 @@ typedef struct tagLOGFONTA {
 } LOGFONTA;
 
 #define FW_NORMAL 400
-#define FW_BOLD 700
 
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color);
 COLORREF WINAPI GetTextColor(HDC hdc);
@@ -67,9 +58,7 @@ COLORREF WINAPI GetBkColor(HDC hdc);
 int WINAPI SetBkMode(HDC hdc, int mode);
 int WINAPI GetBkMode(HDC hdc);
 
-HBRUSH WINAPI CreateSolidBrush(COLORREF color);
-HGDIOBJ WINAPI GetStockObject(int index);
-// Stock objects and system colour brushes survive deletion, as on Windows.
+// System colour brushes survive deletion, as on Windows.
 BOOL WINAPI DeleteObject(HGDIOBJ object);
 // Fills LOGBRUSH for a brush, BITMAP for a bitmap, LOGFONTA for a font;
 // returns the bytes written, 0 for an unknown object or a short buffer.

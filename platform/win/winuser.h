@@ -16,7 +16,6 @@ typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
 DECLARE_HANDLE(HHOOK);
 
 #define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
-#define MAKEINTRESOURCE MAKEINTRESOURCEA
 #define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
@@ -79,7 +78,6 @@ typedef struct tagNMHDR {
 #define WM_NULL 0x0000
 #define WM_CREATE 0x0001
 #define WM_DESTROY 0x0002
-#define WM_MOVE 0x0003
 #define WM_SIZE 0x0005
 #define WM_ACTIVATE 0x0006
 #define WM_SETFOCUS 0x0007
@@ -91,12 +89,9 @@ typedef struct tagNMHDR {
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012
-#define WM_ERASEBKGND 0x0014
 #define WM_SHOWWINDOW 0x0018
-#define WM_CANCELMODE 0x001F
 #define WM_ICONERASEBKGND 0x0027
 #define WM_NEXTDLGCTL 0x0028
-#define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
 #define WM_QUERYDRAGICON 0x0037
 #define WM_NOTIFY 0x004E
@@ -111,7 +106,6 @@ typedef struct tagNMHDR {
 #define WM_CHAR 0x0102
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
-#define WM_SYSCHAR 0x0106
 #define WM_KEYLAST 0x0109
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
@@ -129,7 +123,6 @@ typedef struct tagNMHDR {
 #define WM_MOUSELAST 0x020E
 #define WM_DEVICECHANGE 0x0219
 #define WM_USER 0x0400
-#define WM_APP 0x8000
 
 // WM_ACTIVATE states.
 #define WA_INACTIVE 0
@@ -146,9 +139,6 @@ typedef struct tagNMHDR {
 #define WS_MINIMIZE 0x20000000
 #define WS_VISIBLE 0x10000000
 #define WS_DISABLED 0x08000000
-#define WS_CLIPSIBLINGS 0x04000000
-#define WS_CLIPCHILDREN 0x02000000
-#define WS_MAXIMIZE 0x01000000
 #define WS_CAPTION 0x00C00000
 #define WS_BORDER 0x00800000
 #define WS_DLGFRAME 0x00400000
@@ -162,61 +152,39 @@ typedef struct tagNMHDR {
 #define WS_MAXIMIZEBOX 0x00010000
 
 #define WS_EX_DLGMODALFRAME 0x00000001
-#define WS_EX_NOPARENTNOTIFY 0x00000004
-#define WS_EX_TOPMOST 0x00000008
-#define WS_EX_TRANSPARENT 0x00000020
-#define WS_EX_WINDOWEDGE 0x00000100
 #define WS_EX_CLIENTEDGE 0x00000200
-#define WS_EX_CONTROLPARENT 0x00010000
 #define WS_EX_STATICEDGE 0x00020000
 #define WS_EX_APPWINDOW 0x00040000
 
 // Dialog styles.
 #define DS_ABSALIGN 0x0001
-#define DS_SYSMODAL 0x0002
-#define DS_3DLOOK 0x0004
 #define DS_FIXEDSYS 0x0008
 #define DS_SETFONT 0x0040
 #define DS_MODALFRAME 0x0080
-#define DS_CONTROL 0x0400
 #define DS_CENTER 0x0800
 #define DS_SHELLFONT (DS_SETFONT | DS_FIXEDSYS)
 
 // Edit styles, messages and notifications.
-#define ES_LEFT 0x0000
 #define ES_CENTER 0x0001
 #define ES_RIGHT 0x0002
-#define ES_MULTILINE 0x0004
-#define ES_UPPERCASE 0x0008
-#define ES_LOWERCASE 0x0010
-#define ES_PASSWORD 0x0020
-#define ES_AUTOVSCROLL 0x0040
 #define ES_AUTOHSCROLL 0x0080
 #define ES_NOHIDESEL 0x0100
 #define ES_READONLY 0x0800
-#define ES_WANTRETURN 0x1000
 #define ES_NUMBER 0x2000
 
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
 #define EM_SETREADONLY 0x00CF
 
-#define EN_SETFOCUS 0x0100
-#define EN_KILLFOCUS 0x0200
 #define EN_CHANGE 0x0300
 
 // Button styles, messages and notifications.
 #define BS_PUSHBUTTON 0x00000000
 #define BS_DEFPUSHBUTTON 0x00000001
-#define BS_CHECKBOX 0x00000002
-#define BS_AUTOCHECKBOX 0x00000003
-#define BS_RADIOBUTTON 0x00000004
 #define BS_GROUPBOX 0x00000007
-#define BS_AUTORADIOBUTTON 0x00000009
 #define BS_TYPEMASK 0x0000000F
 
 #define BM_GETSTATE 0x00F2
-#define BM_SETSTATE 0x00F3
 #define BM_SETSTYLE 0x00F4
 #define BM_CLICK 0x00F5
 
@@ -233,10 +201,8 @@ typedef struct tagNMHDR {
 #define SS_BITMAP 0x0000000E
 #define SS_TYPEMASK 0x0000001F
 #define SS_NOPREFIX 0x00000080
-#define SS_NOTIFY 0x00000100
 #define SS_CENTERIMAGE 0x00000200
 #define SS_REALSIZEIMAGE 0x00000800
-#define SS_SUNKEN 0x00001000
 
 #define STM_SETICON 0x0170
 #define STM_GETICON 0x0171
@@ -249,12 +215,10 @@ typedef struct tagNMHDR {
 // WM_GETDLGCODE answers.
 #define DLGC_WANTARROWS 0x0001
 #define DLGC_WANTTAB 0x0002
-#define DLGC_WANTALLKEYS 0x0004
 #define DLGC_WANTMESSAGE 0x0004
 #define DLGC_HASSETSEL 0x0008
 #define DLGC_DEFPUSHBUTTON 0x0010
 #define DLGC_UNDEFPUSHBUTTON 0x0020
-#define DLGC_RADIOBUTTON 0x0040
 #define DLGC_WANTCHARS 0x0080
 #define DLGC_STATIC 0x0100
 #define DLGC_BUTTON 0x2000
@@ -298,10 +262,8 @@ typedef struct tagNMHDR {
 // ShowWindow commands.
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
-#define SW_NORMAL 1
 #define SW_SHOWMINIMIZED 2
 #define SW_SHOWMAXIMIZED 3
-#define SW_MAXIMIZE 3
 #define SW_SHOWNOACTIVATE 4
 #define SW_SHOW 5
 #define SW_MINIMIZE 6
@@ -313,20 +275,16 @@ typedef struct tagNMHDR {
 // PeekMessage options.
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
-#define PM_NOYIELD 0x0002
 
 // ---- System menu and menus -----------------------------------------------
 #define SC_SIZE 0xF000
 #define SC_MOVE 0xF010
 #define SC_MINIMIZE 0xF020
-#define SC_MAXIMIZE 0xF030
 #define SC_CLOSE 0xF060
-#define SC_KEYMENU 0xF100
 #define SC_RESTORE 0xF120
 
 #define MF_STRING 0x00000000
 #define MF_BYCOMMAND 0x00000000
-#define MF_ENABLED 0x00000000
 #define MF_GRAYED 0x00000001
 #define MF_DISABLED 0x00000002
 #define MF_CHECKED 0x00000008
@@ -343,23 +301,12 @@ typedef struct tagNMHDR {
 #define MB_RETRYCANCEL 0x00000005
 #define MB_TYPEMASK 0x0000000F
 #define MB_ICONHAND 0x00000010
-#define MB_ICONERROR MB_ICONHAND
-#define MB_ICONSTOP MB_ICONHAND
 #define MB_ICONQUESTION 0x00000020
 #define MB_ICONEXCLAMATION 0x00000030
-#define MB_ICONWARNING MB_ICONEXCLAMATION
 #define MB_ICONASTERISK 0x00000040
-#define MB_ICONINFORMATION MB_ICONASTERISK
 #define MB_ICONMASK 0x000000F0
-#define MB_DEFBUTTON1 0x00000000
 #define MB_DEFBUTTON2 0x00000100
-#define MB_DEFBUTTON3 0x00000200
 #define MB_DEFMASK 0x00000F00
-#define MB_APPLMODAL 0x00000000
-#define MB_SYSTEMMODAL 0x00001000
-#define MB_TASKMODAL 0x00002000
-#define MB_SETFOREGROUND 0x00010000
-#define MB_TOPMOST 0x00040000
 
 // Control ids inside a message box.
 #define IDC_MSGBOX_ICON 20
@@ -371,9 +318,7 @@ typedef struct tagNMHDR {
 #define IDI_QUESTION MAKEINTRESOURCEA(32514)
 #define IDI_EXCLAMATION MAKEINTRESOURCEA(32515)
 #define IDI_ASTERISK MAKEINTRESOURCEA(32516)
-#define IDI_ERROR IDI_HAND
 #define IDI_WARNING IDI_EXCLAMATION
-#define IDI_INFORMATION IDI_ASTERISK
 
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
@@ -402,10 +347,7 @@ typedef struct tagNMHDR {
 #include "platform/win/virtual_keys.h"
 
 // Key-message lParam bits (the high word is what the class library calls the key flags).
-#define KF_EXTENDED 0x0100
 #define KF_ALTDOWN 0x2000
-#define KF_REPEAT 0x4000
-#define KF_UP 0x8000
 
 // ---- Hooks ----------------------------------------------------------------
 #define WH_CBT 5
@@ -420,7 +362,6 @@ typedef struct tagCBT_CREATEWNDA {
 
 // Registers a window class; 0 when the name is taken or missing.
 WORD WINAPI RegisterClassA(const WNDCLASSA* wndClass);
-BOOL WINAPI GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* wndClass);
 int WINAPI GetClassNameA(HWND hwnd, LPSTR className, int maxCount);
 
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
@@ -510,7 +451,6 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // `revert` TRUE restores the default system menu and returns NULL.
 HMENU WINAPI GetSystemMenu(HWND hwnd, BOOL revert);
 HMENU WINAPI CreatePopupMenu();
-BOOL WINAPI DestroyMenu(HMENU menu);
 BOOL WINAPI AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem);
 int WINAPI GetMenuItemCount(HMENU menu);
 // The command id at `position`; 0 for a separator, -1 for a submenu or none.
@@ -522,7 +462,6 @@ BOOL WINAPI IsMenu(HMENU menu);
 // ---- Painting, icons, bitmaps ---------------------------------------------
 HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint);
 BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
-BOOL WINAPI InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase);
 BOOL WINAPI UpdateWindow(HWND hwnd);
 BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON icon);
 int WINAPI GetSystemMetrics(int index);
@@ -532,7 +471,6 @@ HBRUSH WINAPI GetSysColorBrush(int index);
 // A module's icon, bitmap or string (platform/win/resources.h); a NULL module
 // with IDI_* gives the system's icons.
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
-BOOL WINAPI DestroyIcon(HICON icon);
 HBITMAP WINAPI LoadBitmapA(HINSTANCE instance, LPCSTR name);
 // Copies at most maxCount-1 bytes and a terminator; returns the bytes copied,
 // 0 when there is no such string.
@@ -542,5 +480,3 @@ int WINAPI LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int maxCount);
 // Only WH_CBT with HCBT_CREATEWND is delivered: the class library attaches its
 // window objects there, before a window gets its first message.
 HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId);
-BOOL WINAPI UnhookWindowsHookEx(HHOOK hook);
-LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);

@@ -93,7 +93,6 @@ TEST_F(AppTest, RuntimeClassInformation) {
   EXPECT_TRUE(dlg.IsKindOf(RUNTIME_CLASS(CDialogEx)));
   EXPECT_TRUE(dlg.IsKindOf(RUNTIME_CLASS(CWnd)));
   EXPECT_FALSE(dlg.IsKindOf(RUNTIME_CLASS(CWinApp)));
-  EXPECT_EQ(DYNAMIC_DOWNCAST(CDialog, &dlg), &dlg);
   EXPECT_STREQ(RUNTIME_CLASS(CDialogEx)->m_lpszClassName, "CDialogEx");
 }
 

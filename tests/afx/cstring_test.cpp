@@ -59,17 +59,4 @@ TEST(CStringTest, ConcatenationAndComparison) {
   EXPECT_EQ(CString(static_cast<const char*>(nullptr)), "");
 }
 
-TEST(CStringArrayTest, OutOfRangeAccessIsHarmless) {
-  CStringArray list;
-  list.Add("one");
-  list.Add("three");
-  list.InsertAt(1, "two");
-  EXPECT_EQ(list.GetSize(), 3);
-  EXPECT_EQ(list[1], "two");
-  EXPECT_EQ(list.GetAt(3), "");
-  EXPECT_EQ(list.GetAt(-1), "");
-  list.RemoveAt(0, 99);
-  EXPECT_TRUE(list.IsEmpty());
-}
-
 }  // namespace

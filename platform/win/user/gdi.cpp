@@ -13,7 +13,7 @@ namespace {
 struct Brush {
   COLORREF color = 0;
   bool hollow = false;
-  bool permanent = false;  // stock and system-colour brushes
+  bool permanent = false;  // system-colour brushes
 };
 
 struct Bitmap {
@@ -34,7 +34,6 @@ struct DeviceContext {
 struct Gdi {
   std::map<HGDIOBJ, std::variant<Brush, Bitmap, LOGFONTA>> objects;
   std::map<HDC, DeviceContext> contexts;
-  std::map<int, HBRUSH> stockBrushes;
   std::map<int, HBRUSH> systemBrushes;
   std::uintptr_t next = 0x40000;
 };
@@ -158,19 +157,6 @@ int WINAPI GetBkMode(HDC hdc) {
   return dc ? dc->backgroundMode : 0;
 }
 
-HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
-  HGDIOBJ handle = NewHandle();
-  TheGdi().objects[handle] = Brush{color, false, false};
-  return static_cast<HBRUSH>(handle);
-}
-
-HGDIOBJ WINAPI GetStockObject(int index) {
-  static const COLORREF colors[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
-                                    RGB(64, 64, 64), RGB(0, 0, 0), RGB(0, 0, 0)};
-  if (index < WHITE_BRUSH || index > NULL_BRUSH) return nullptr;
-  return PermanentBrush(TheGdi().stockBrushes, index, colors[index], index == NULL_BRUSH);
-}
-
 BOOL WINAPI DeleteObject(HGDIOBJ object) {
   auto& objects = TheGdi().objects;
   auto it = objects.find(object);
@@ -254,13 +240,6 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
   win::PaintRecord record = std::move(dc->paint);
   ReleaseWindowDC(paint->hdc);
   if (Find(hwnd) != nullptr) win::CurrentDisplayDriver().Painted(hwnd, record);
-  return TRUE;
-}
-
-BOOL WINAPI InvalidateRect(HWND hwnd, LPCRECT, BOOL) {
-  Window* w = Find(hwnd);
-  if (w == nullptr) return FALSE;
-  w->invalid = true;
   return TRUE;
 }
 

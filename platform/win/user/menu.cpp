@@ -84,12 +84,6 @@ HMENU WINAPI CreatePopupMenu() {
   return menu;
 }
 
-BOOL WINAPI DestroyMenu(HMENU menu) {
-  if (Items(menu) == nullptr) return FALSE;
-  DestroyMenuHandle(menu);
-  return TRUE;
-}
-
 BOOL WINAPI AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
   std::vector<MenuItem>* items = Items(menu);
   if (items == nullptr) {

@@ -166,9 +166,6 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
   return r.loadedIcons[id] = NewIcon(icon);
 }
 
-// Loaded icons are shared, as on Windows, and stay.
-BOOL WINAPI DestroyIcon(HICON icon) { return TheRegistry().icons.count(icon) ? TRUE : FALSE; }
-
 HBITMAP WINAPI LoadBitmapA(HINSTANCE instance, LPCSTR name) {
   if (!IsOurModule(instance) || name == nullptr) return nullptr;
   const ImageResource* image = FindImage(&ResourceSet::bitmaps, user::IdFromResourceName(name));

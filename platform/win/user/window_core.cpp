@@ -134,21 +134,6 @@ WORD WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
   return static_cast<WORD>(State().classes.size());
 }
 
-BOOL WINAPI GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* wndClass) {
-  if (className == nullptr || wndClass == nullptr) return FALSE;
-  auto it = State().classes.find(className);
-  if (it == State().classes.end()) {
-    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
-    return FALSE;
-  }
-  *wndClass = WNDCLASSA{};
-  wndClass->lpfnWndProc = it->second.proc;
-  wndClass->hInstance = it->second.instance;
-  wndClass->hbrBackground = it->second.background;
-  wndClass->lpszClassName = it->first.c_str();
-  return TRUE;
-}
-
 int WINAPI GetClassNameA(HWND hwnd, LPSTR className, int maxCount) {
   Window* w = Find(hwnd);
   if (w == nullptr) return 0;
@@ -589,14 +574,3 @@ HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC proc, HINSTANCE, DWORD) {
   s.cbtHooks.insert(s.cbtHooks.begin(), {hook, proc});
   return hook;
 }
-
-BOOL WINAPI UnhookWindowsHookEx(HHOOK hook) {
-  auto& hooks = State().cbtHooks;
-  auto at = std::find_if(hooks.begin(), hooks.end(), [hook](auto& h) { return h.first == hook; });
-  if (at == hooks.end()) return FALSE;
-  hooks.erase(at);
-  return TRUE;
-}
-
-// Every hook is called in turn by the window system, so there is nothing to pass on.
-LRESULT WINAPI CallNextHookEx(HHOOK, int, WPARAM, LPARAM) { return 0; }
