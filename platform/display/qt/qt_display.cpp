@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStyle>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -121,6 +122,10 @@ std::unique_ptr<QtDisplay> QtDisplay::Open(int& argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   // Refused, held keys still repeat; only some of their fake releases slip through.
   UseDetectableAutoRepeat();
+  // Qt splits large fills among as many threads as the machine has cores;
+  // dialogs are small, and one helper paints them as fast without a thread
+  // for every core living on in the process.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
   return std::unique_ptr<QtDisplay>(new QtDisplay(std::move(application)));
 }
 
