@@ -118,6 +118,10 @@ std::unique_ptr<QtDisplay> QtDisplay::Open(int& argc, char** argv) {
     palette.setColor(QPalette::Disabled, role, GrayText());
   }
   QApplication::setPalette(palette);
+  // Widgets start in the dialogs' font, at the size Qt would start them in:
+  // what a widget lays out as it is made (a line edit its empty text) is then
+  // measured in a face already loaded, not first in the desktop's.
+  QApplication::setFont(DialogFont(nullptr, PixelHeightOfPoints(9), FW_NORMAL, false));
   // Windows close when the window system says so, never by themselves.
   QApplication::setQuitOnLastWindowClosed(false);
   // Refused, held keys still repeat; only some of their fake releases slip through.
