@@ -1,10 +1,12 @@
 // Start-up of the executable, set against a minimal Qt Widgets program (one
 // window with one label), both on an Xvfb server of the benchmark's own:
 //   bench/startup_bench [runs]
-// The executable runs with a simulated capture key that answers at once; the
-// two programs take turns, each run a fresh process (and, for the executable,
+// The executable runs twice a round: with a simulated capture key that answers
+// at once, and without a device, on the real device source (a machine with
+// none of the listed models plugged in, as the benchmark expects). The three
+// starts of a round take turns, each a fresh process (and, for the executable,
 // a fresh login session, so that every start is a first copy). The medians of
-// the runs and their ratios are printed.
+// the runs and their ratios to the minimal program are printed.
 //
 // Start-up is the time from the start of the process to its first painted
 // frame: the benchmark polls the X server (every millisecond) for a mapped
@@ -188,12 +190,19 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// A program's samples, and their ratios to the minimal program's of the same
+// round: on a machine busy with other work, a ratio taken within one round is
+// steadier than the ratio of two medians.
 struct Results {
   std::vector<double> startupMs;
   std::vector<double> peakMiB;
-  void Add(const Sample& sample) {
+  std::vector<double> startupRatio;
+  std::vector<double> peakRatio;
+  void Add(const Sample& sample, const Sample& yardstick) {
     startupMs.push_back(sample.startupMs);
     peakMiB.push_back(sample.peakMiB);
+    startupRatio.push_back(sample.startupMs / yardstick.startupMs);
+    peakRatio.push_back(sample.peakMiB / yardstick.peakMiB);
   }
 };
 
@@ -205,7 +214,6 @@ int main(int argc, char** argv) {
   if (mkdtemp(pattern) == nullptr) return 1;
   const std::string work = pattern;
   std::ofstream(work + "/devices.xml") << kDevices;
-  setenv("QUILLON_HID", ("sim:" + work + "/devices.xml").c_str(), 1);
 
   xdesktop::XServer desktop;
   xcb_connection_t* x = desktop.Up() ? xcb_connect(nullptr, nullptr) : nullptr;
@@ -215,37 +223,52 @@ int main(int argc, char** argv) {
   }
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
 
-  Results quillon, minimal;
+  const std::string simulated = "sim:" + work + "/devices.xml";
+  Results withDevice, withoutDevice, minimal;
   // Run 0 warms the file cache and is not counted.
   for (int run = 0; run <= runs; ++run) {
     const std::string session = work + "/session-" + std::to_string(run);
     mkdir(session.c_str(), 0700);
+    mkdir((session + "/without-device").c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", session.c_str(), 1);
-    std::optional<Sample> tool = Run(x, root, QUILLON, "Quillon");
+    setenv("QUILLON_HID", simulated.c_str(), 1);
+    std::optional<Sample> device = Run(x, root, QUILLON, "Quillon");
     std::optional<Sample> yardstick = Run(x, root, MINIMAL_QT_WINDOW, "Minimal Qt window");
-    if (!tool || !yardstick) {
+    setenv("XDG_RUNTIME_DIR", (session + "/without-device").c_str(), 1);
+    unsetenv("QUILLON_HID");
+    std::optional<Sample> noDevice = Run(x, root, QUILLON, "Quillon");
+    if (!device || !noDevice || !yardstick) {
       std::fprintf(stderr, "startup_bench: %s showed no window within %lld s\n",
-                   tool ? "the minimal Qt program" : "quillon",
+                   !device     ? "quillon with a simulated device"
+                   : !noDevice ? "quillon without a device"
+                               : "the minimal Qt program",
                    static_cast<long long>(kLimit.count()));
       return 1;
     }
     if (run == 0) continue;
-    quillon.Add(*tool);
-    minimal.Add(*yardstick);
+    withDevice.Add(*device, *yardstick);
+    withoutDevice.Add(*noDevice, *yardstick);
+    minimal.Add(*yardstick, *yardstick);
   }
+  const std::string idleSession = work + "/session-idle";
+  mkdir(idleSession.c_str(), 0700);
+  setenv("XDG_RUNTIME_DIR", idleSession.c_str(), 1);
+  setenv("QUILLON_HID", simulated.c_str(), 1);
   const bool idleMeasured = MeasureIdle(x, root);
   xcb_disconnect(x);
   std::error_code ignored;
   std::filesystem::remove_all(work, ignored);
 
-  const double quillonMs = Median(quillon.startupMs), minimalMs = Median(minimal.startupMs);
-  const double quillonMiB = Median(quillon.peakMiB), minimalMiB = Median(minimal.peakMiB);
-  std::printf("Medians of %d runs, start of the process to its first painted frame:\n", runs);
-  std::printf("  %-28s %8.1f ms   peak RSS %6.1f MiB\n", "quillon (simulated device)", quillonMs,
-              quillonMiB);
-  std::printf("  %-28s %8.1f ms   peak RSS %6.1f MiB\n", "minimal Qt Widgets program", minimalMs,
-              minimalMiB);
-  std::printf("quillon / minimal: start-up %.2f, peak memory %.2f\n", quillonMs / minimalMs,
-              quillonMiB / minimalMiB);
+  std::printf("Medians of %d runs, start of the process to its first painted frame, and of\n"
+              "the ratios to the minimal program's start in the same round:\n",
+              runs);
+  const auto print = [](const char* name, const Results& results) {
+    std::printf("  %-28s %8.1f ms (%5.2f x)   peak RSS %6.1f MiB (%4.2f x)\n", name,
+                Median(results.startupMs), Median(results.startupRatio), Median(results.peakMiB),
+                Median(results.peakRatio));
+  };
+  print("quillon, simulated device", withDevice);
+  print("quillon, without a device", withoutDevice);
+  print("minimal Qt Widgets program", minimal);
   return idleMeasured ? 0 : 1;
 }

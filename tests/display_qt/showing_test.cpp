@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QWindow>
 
+#include "platform/win/commctrl.h"
 #include "platform/win/resources.h"
 #include "test_dialog.h"
 #include "x_desktop.h"
@@ -87,6 +90,28 @@ TEST(ShowingTest, OneLineLabelTooShortForItsTextShowsItWhole) {
     }
   }
   EXPECT_GT(rightmostInk, label.width() * 9 / 10);
+}
+
+// A click on the list lands on the row the window system has at that place
+// only while the heading and the rows are as high on the screen as there.
+TEST(ShowingTest, ListHeadingAndRowsAreAsHighAsTheWindowSystemLaysThemOut) {
+  REQUIRE_DESKTOP();
+  TestDialog dialog(kControlsDialog);
+  ASSERT_TRUE(dialog.Shown());
+  auto* list = qobject_cast<QTreeWidget*>(dialog.Widget(kList));
+  ASSERT_NE(list, nullptr);
+  for (int row = 0; row < list->topLevelItemCount(); ++row) {
+    SCOPED_TRACE(row);
+    RECT laidOut{};
+    ASSERT_TRUE(SendMessageA(dialog.Item(kList), LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                             reinterpret_cast<LPARAM>(&laidOut)));
+    if (row == 0) {
+      EXPECT_EQ(list->header()->height(), laidOut.top);
+    }
+    QRect shown = list->visualItemRect(list->topLevelItem(row));
+    EXPECT_EQ(list->header()->height() + shown.top(), laidOut.top);
+    EXPECT_EQ(shown.height(), laidOut.bottom - laidOut.top);
+  }
 }
 
 TEST(ShowingTest, StatusIconFollowsTheStaticsIcon) {

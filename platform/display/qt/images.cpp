@@ -1,6 +1,8 @@
 #include "platform/display/qt/images.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
 #include <QStyle>
 
 #include "platform/win/display_driver.h"
@@ -25,9 +27,15 @@ QPixmap Decode(const win::ImageData& image) {
         .pixmap(image.width, image.height);
   }
   if (image.bytes == nullptr || image.size == 0) return {};
-  QPixmap pixmap;
-  pixmap.loadFromData(image.bytes, static_cast<uint>(image.size), "PNG");
-  return pixmap;
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(image.bytes),
+                                             static_cast<qsizetype>(image.size));
+  QBuffer buffer(&bytes);
+  // The images are PNG files, which Qt reads itself; told so, it does not
+  // load every image format plugin installed to ask each whether it knows
+  // the bytes better.
+  QImageReader reader(&buffer, "png");
+  reader.setAutoDetectImageFormat(false);
+  return QPixmap::fromImage(reader.read());
 }
 
 }  // namespace

@@ -33,6 +33,19 @@ std::uint32_t UnshiftedKeysym(const QKeyEvent& event) {
   return (event.modifiers() & kLevelModifiers) ? 0 : event.nativeVirtualKey();
 }
 
+// The events the filter acts on. Every event of every object passes it, most
+// of them paints, moves and layout; they are let through before the window
+// lookup, which is a property search up the widget's parents.
+bool IsFiltered(QEvent::Type type) {
+  switch (type) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::WindowActivate: return true;
+    default: return IsMouseInput(type);
+  }
+}
+
 bool IsAltSpace(const KeyMessage& key) {
   return key.message == WM_SYSKEYDOWN && key.virtualKey == VK_SPACE &&
          (HIWORD(key.keyData) & KF_ALTDOWN) != 0;
@@ -46,6 +59,7 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
     keyboard_.Reset();
     return false;
   }
+  if (!IsFiltered(type)) return false;
   HWND hwnd = HwndOfWidget(watched);
   if (hwnd == nullptr) return false;
   HWND top = TopLevelOf(hwnd);

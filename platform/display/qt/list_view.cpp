@@ -75,9 +75,26 @@ class RowHeight : public QStyledItemDelegate {
   }
 };
 
+// A heading as high as the window system lays it out. Qt would measure every
+// heading's text in the bold face for a height that is not used, and load
+// that face only for it.
+class Heading : public QHeaderView {
+ public:
+  explicit Heading(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    // As the tree view's own heading has it.
+    setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  int height = 0;
+
+  QSize sizeHint() const override {
+    return height > 0 ? QSize(length(), height) : QHeaderView::sizeHint();
+  }
+};
+
 class ReportList : public QTreeWidget {
  public:
   ReportList(HWND hwnd, QWidget* parent) : QTreeWidget(parent), hwnd_(hwnd) {
+    setHeader(heading_ = new Heading(this));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setIndentation(0);
@@ -101,6 +118,11 @@ class ReportList : public QTreeWidget {
     viewport()->setAttribute(Qt::WA_InputMethodEnabled, false);
   }
 
+  void SetHeadingHeight(int height) {
+    heading_->height = height;
+    heading_->setFixedHeight(height);
+  }
+
   // Shows the rows as high, and from the row, that the window system has them.
   void ShowRowsAs(int rowHeight, int headingHeight, int top) {
     syncing_ = true;
@@ -108,7 +130,7 @@ class ReportList : public QTreeWidget {
       rowHeight_->height = rowHeight;
       doItemsLayout();
     }
-    if (headingHeight > 0) header()->setFixedHeight(headingHeight);
+    if (headingHeight > 0) SetHeadingHeight(headingHeight);
     // The scroll range must count the rows just synced before the top is set.
     executeDelayedItemsLayout();
     updateGeometries();
@@ -139,6 +161,7 @@ class ReportList : public QTreeWidget {
 
  private:
   HWND hwnd_;
+  Heading* heading_ = nullptr;
   RowHeight* rowHeight_ = nullptr;
   int shownTop_ = 0;
   bool syncing_ = false;
@@ -151,6 +174,9 @@ class ListView : public WindowView {
   }
 
   void Sync() override {
+    // The heading's height is known before the list is shown, which lays the
+    // heading out.
+    if (RECT first{}; TopRowRect(&first) && first.top > 0) list_->SetHeadingHeight(first.top);
     SyncChildFrame();
     DWORD style = Style(Hwnd());
     list_->setFrameShape(DrawsOwnBorder(Hwnd()) ? QFrame::StyledPanel : QFrame::NoFrame);
@@ -209,11 +235,17 @@ class ListView : public WindowView {
       if (state & LVIS_FOCUSED) selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     }
     RECT first{};
-    int top = static_cast<int>(SendMessageA(Hwnd(), LVM_GETTOPINDEX, 0, 0));
-    if (rows > 0 && SendMessageA(Hwnd(), LVM_GETITEMRECT, static_cast<WPARAM>(top),
-                                 reinterpret_cast<LPARAM>(&first))) {
-      list_->ShowRowsAs(first.bottom - first.top, first.top, top);
+    if (rows > 0 && TopRowRect(&first)) {
+      list_->ShowRowsAs(first.bottom - first.top, first.top,
+                        static_cast<int>(SendMessageA(Hwnd(), LVM_GETTOPINDEX, 0, 0)));
     }
+  }
+
+  // The rectangle of the row shown at the top; its top is the heading's height.
+  bool TopRowRect(RECT* rect) {
+    int top = static_cast<int>(SendMessageA(Hwnd(), LVM_GETTOPINDEX, 0, 0));
+    return SendMessageA(Hwnd(), LVM_GETITEMRECT, static_cast<WPARAM>(top),
+                        reinterpret_cast<LPARAM>(rect)) != 0;
   }
 
   ReportList* list_;

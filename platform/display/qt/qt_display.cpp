@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStyle>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -117,10 +118,18 @@ std::unique_ptr<QtDisplay> QtDisplay::Open(int& argc, char** argv) {
     palette.setColor(QPalette::Disabled, role, GrayText());
   }
   QApplication::setPalette(palette);
+  // Widgets start in the dialogs' font, at the size Qt would start them in:
+  // what a widget lays out as it is made (a line edit its empty text) is then
+  // measured in a face already loaded, not first in the desktop's.
+  QApplication::setFont(DialogFont(nullptr, PixelHeightOfPoints(9), FW_NORMAL, false));
   // Windows close when the window system says so, never by themselves.
   QApplication::setQuitOnLastWindowClosed(false);
   // Refused, held keys still repeat; only some of their fake releases slip through.
   UseDetectableAutoRepeat();
+  // Qt splits large fills among as many threads as the machine has cores;
+  // dialogs are small, and one helper paints them as fast without a thread
+  // for every core living on in the process.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
   return std::unique_ptr<QtDisplay>(new QtDisplay(std::move(application)));
 }
 
