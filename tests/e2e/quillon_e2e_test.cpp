@@ -4,7 +4,6 @@
 // processes (as a test tool reads another program's windows), and reads what
 // the device received from the device's frame log.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -23,6 +22,7 @@
 #include "platform/win/user/remote_inspection.h"
 #include "platform/win/winuser.h"
 #include "res/resource.h"
+#include "tests/e2e/private_session.h"
 #include "tests/x_desktop/x_desktop.h"
 
 namespace e2e {
@@ -109,15 +109,8 @@ class QuillonTest : public testing::Test {
     for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xmessage", "import", "convert"}) {
       if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed";
     }
-    char pattern[] = "/tmp/quillon-e2e.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    work_ = pattern;
-    // The session's named objects and window search: this test's alone, so
-    // that tests running side by side never meet.
-    const std::string runtime = work_ + "/run";
-    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    setenv("QUILLON_HID", ("sim:" + work_ + "/devices.xml").c_str(), 1);
+    work_ = e2e::EnterPrivateSession("quillon-e2e");
+    ASSERT_FALSE(work_.empty());
     WriteDevices(true);
     desktop_ = std::make_unique<XServer>();
     ASSERT_TRUE(desktop_->Up()) << "Xvfb did not come up";

@@ -4,7 +4,6 @@
 // the compositor shows through its scene graph and screenshots. The headless
 // desktop has no keyboard or pointer; keys and clicks are tested under X.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "platform/win/user/remote_inspection.h"
 #include "platform/win/winuser.h"
 #include "res/resource.h"
+#include "tests/e2e/private_session.h"
 #include "tests/wayland_desktop/wayland_desktop.h"
 
 namespace e2e {
@@ -35,15 +35,8 @@ class QuillonOnWaylandTest : public testing::Test {
     for (const char* tool : {"weston", "weston-debug", "weston-screenshooter", "convert"}) {
       if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed";
     }
-    char pattern[] = "/tmp/quillon-wayland.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    work_ = pattern;
-    // The compositor's socket, the session's named objects and the window
-    // search: this test's alone.
-    const std::string runtime = work_ + "/run";
-    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    setenv("QUILLON_HID", ("sim:" + work_ + "/devices.xml").c_str(), 1);
+    work_ = e2e::EnterPrivateSession("quillon-wayland");
+    ASSERT_FALSE(work_.empty());
     unsetenv("XDG_ACTIVATION_TOKEN");
     {
       std::ofstream out(work_ + "/devices.xml");
@@ -56,7 +49,7 @@ class QuillonOnWaylandTest : public testing::Test {
 </SimulatedDevices>
 )";
     }
-    desktop_ = std::make_unique<Compositor>(runtime, work_ + "/weston.log");
+    desktop_ = std::make_unique<Compositor>(work_ + "/run", work_ + "/weston.log");
     if (!desktop_->Up()) {
       GTEST_SKIP() << "weston's headless backend does not start here; it said:\n"
                    << Log(work_ + "/weston.log");
