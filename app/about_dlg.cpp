@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The about box shows only what its template holds; it has no data.
 #include "app/about_dlg.h"
 

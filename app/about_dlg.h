@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CAboutDlg: the about box of the main dialog's system menu.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Connecting to a listed device, and following device arrival and removal.
 #include <cstdlib>
 

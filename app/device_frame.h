@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device's command frames and the two frame variants (KeyMode) that the
 // capture key speaks.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversation with the device: identifying its frame variant, writing and
 // reading back its key value, setting and reading its key delay.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the device list file. It is read afresh at every connection attempt
 // and every arrival notice, so that a changed file takes effect at the next.
 #include <tinyxml.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device list file "VeskPIDVID.xml" beside the executable: the models the
 // tool serves, each as a DeviceListEntry "VID_hhhh&PID_hhhh".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main dialog's commands: the About item, "Close", the key capture, the
 // key "Apply" with its preset list, the delay "Apply" with its box's length
 // rule, and the help picture.

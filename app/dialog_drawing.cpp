@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main dialog's drawing: its icon while minimised, the icon dragged, and
 // the red text of the two key boxes.
 #include "app/quillon_dlg.h"

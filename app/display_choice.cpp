@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display of the executable: the desktop, through Qt.
 #include "app/display_choice.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the tool's windows are shown: the display driver that the program
 // installs before the class library's start-up.
 #pragma once

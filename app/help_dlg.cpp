@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help picture: a bitmap resource shown by the dialog's picture control.
 #include "app/help_dlg.h"
 

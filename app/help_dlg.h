@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CHelpDlg: a dialog that shows a help picture.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry and its one application object.
 #include "app/device_messages.h"
 #include "app/display_choice.h"

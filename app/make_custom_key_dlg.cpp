@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key capture dialog: key-downs name keys into the text, key-ups move the
 // capture from step to step, and the dialog manager sees neither Enter nor
 // the key-ups, so that they are captured instead of ending the dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CMakeCustomKeyDlg: the key capture dialog. The user presses the keys of the
 // wanted value instead of typing their names: keys held together form one
 // step, releasing a key closes the step, and the next key opens a new one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preset rows and their fit to the connected device's variant.
 #include "app/preset_keys.h"
 

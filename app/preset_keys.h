@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preset key values of the main dialog's list (column "KEY-VALUE").
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: the class library's services, the single-instance rule and the
 // modal run of the main dialog.
 #include "app/quillon_app.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CQuillonApp: the application object. The whole life of the tool passes
 // inside its InitInstance, which lets only one copy run and runs the main
 // dialog once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main dialog: construction, data exchange, message map and
 // initialisation.
 #include "app/quillon_dlg.h"

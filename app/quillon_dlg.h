@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CQuillonDlg: the tool's main window, a modal dialog whose end ends the tool.
 //
 // It connects to a listed device at initialisation and on each arrival

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the text behind a URL.
 #include <cstring>
 #include <memory>

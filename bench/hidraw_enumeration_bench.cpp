@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a census costs on the hidraw source: it looks at interface indices 0 to
 // 127 for one vendor and product id, enumerating afresh for each index, and
 // reads each node's report descriptor to learn what a program may open. With

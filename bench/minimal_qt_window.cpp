@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick of the start-up benchmark: the least a Qt Widgets program
 // does to show something, one window with one label.
 #include <QApplication>

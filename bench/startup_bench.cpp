@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of the executable, set against a minimal Qt Widgets program (one
 // window with one label), both on an Xvfb server of the benchmark's own:
 //   bench/startup_bench [runs]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when a file of layer LAYER includes a header of the project outside the
 # ALLOWED paths (folders ending in "/", or files), naming every such include.
 # Run by the build (cmake/layers.cmake); writes STAMP when all is well.

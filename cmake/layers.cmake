@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The layers' boundaries, enforced by the build. A layer is a target that owns
 # the headers under its folders (quillon_layer). Its files may include only
 # the headers of the layers it links to, directly or through their public

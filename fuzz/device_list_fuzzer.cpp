@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the device list reader as the file beside the
 // executable, which is where the tool reads it, so that the reader's own file
 // handling and limits run as they do in the tool. An entry is built from an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives HidDevice_Read over a simulated device whose input reports the fuzzer
 // chooses: their time of arrival, report id, count byte and length (also
 // longer than the interface's input reports, or empty), the interface's report

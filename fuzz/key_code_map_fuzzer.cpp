@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the key catalogue: as key text to the parsers and
 // the name lookup, as a virtual-key code to the namer, and as a device reply to
 // the formatters. Each formatter gets a buffer of exactly its frame length, so

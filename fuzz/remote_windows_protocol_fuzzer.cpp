@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the decoding of the packets that processes of one
 // login session exchange about their windows: as a request (another local
 // process chooses it) and as an answer (the process asked chooses it). Each

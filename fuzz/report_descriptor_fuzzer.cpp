@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the report descriptor parser of the hidraw source:
 // a device chooses its descriptor, and from it come the report lengths the
 // program uses and whether the system keeps the node for itself. The bytes lie

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary serial numbers through the conversions a device's serial
 // number takes: from UTF-8 (as sysfs gives it) to UTF-16 (as the HID calls
 // hand it out), or, with the first byte odd, straight as UTF-16 units (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the reader of simulated-device descriptions, as the
 // program takes them (QUILLON_HID=sim:<file>): a source is made from the file,
 // its interfaces are listed and opened, with the capture key's firmware

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The nesting bound of the XML readers stands between a hostile file and a
 // stack overflow in the parser: its scan must never find less depth than the
 // parser then reaches. Arbitrary text is scanned, then parsed without a bound

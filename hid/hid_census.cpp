@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The census of the devices of one vendor and product: how many there are and
 // which serial numbers they report.
 #include <cstring>

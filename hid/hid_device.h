@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HID device link: finds the HID interfaces of a vendor and product,
 // counts devices and collects their serial numbers, opens one device for
 // overlapped input and output, carries payload bytes in reports with id 0x3F,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Registration of a window for the notices about HID device interfaces.
 #include <cstring>
 

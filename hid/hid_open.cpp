@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device record: discovery of interface paths, opening and closing, and
 // the attribute queries.
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hid/hid_serial_text.h"
 
 #include "platform/win/crt.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial text of an open interface, as discovery, opening and the census
 // compare it. Internal to the module.
 #pragma once

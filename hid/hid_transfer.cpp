@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Payload bytes through an open record, in reports with id 0x3F: byte 0 the
 // report id, byte 1 the number of payload bytes that follow.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key vocabulary: names to device codes, and key presses to names.
 #include "keys/key_code_map.h"
 #include "platform/win/virtual_keys.h"

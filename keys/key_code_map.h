@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key catalogue: key names and their codes, key text parsed into step
 // records, and device key reports turned back into key text.
 //

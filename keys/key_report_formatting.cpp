@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A device's key reply back into key text for the current-key box. The two
 // device variants lay the steps out differently and name different sets of
 // keys; the three-step variant also shows its special functions by name.

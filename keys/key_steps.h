@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records that a parsed key text fills: one step of keys pressed together,
 // and the two-step and three-step values that the two device variants store.
 // Plain values, returned by value and owned by the caller.

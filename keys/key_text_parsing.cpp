@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key text such as "Enter->LCtrl+LShift+V" into the step records that the
 // device's set frames carry: "->" separates steps, "+" the names pressed
 // together within a step.

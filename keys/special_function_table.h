@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device's special functions: the display names that the preset list and
 // the current-key box show, and the key text that the device stores for each.
 // Reading a key reply turns the key text into the display name; writing a key

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Template of the about box: the application icon, the name and version line,
 // and the button that closes it.
 #include "res/resource.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Template of the key capture dialog. The edit box and the three buttons start
 // disabled so that no control can take the keyboard focus: the keys the user
 // presses then reach the dialog itself. It has no system menu, hence no close

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Template of the main dialog: the preset list on the left, the device group
 // with the connection icon and the current key above the capture group, the
 // two buttons below it, the key delay group across the bottom and the version

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Puts the program's resources together and registers them with the
 // executable's module.
 #include "res/quillon_resources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's resources: dialog templates, string table, icons and version
 // block.
 #pragma once

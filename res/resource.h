@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resource ids of Quillon: dialog templates, controls, icons, strings and the
 // system-menu command.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pieces that RegisterQuillonResources puts together; each is defined in
 // a file of its own.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs, from Debian's packages, what building and running Quillon needs;
 # with --tests also what its tests, sanitizer build, fuzz targets and
 # benchmarks need.

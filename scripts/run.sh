@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what building and running Quillon needs, builds the program alone
 # (no tests) and starts it on the desktop.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the dependencies, builds with warnings as errors and runs every test:
 # first a normal build, then the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the fuzz targets for a bounded time.

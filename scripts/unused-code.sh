@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Lists code of ours that the program does not use.
 #
 #   bash scripts/unused-code.sh [scratch-build-folder]   (default: build-unused)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/capture_key_firmware.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The capture key's firmware, as the device presents it over its HID interface.
 //
 // Each output report with id 0x3F carries one frame in its payload (byte 1

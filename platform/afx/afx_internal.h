@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // State shared by the class library's files; not part of its interface.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class library's common-control objects, as one include.
 #pragma once
 

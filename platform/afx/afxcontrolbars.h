@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The feature pack's application services, as one include.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The feature pack's dialog, as one include.
 #pragma once
 

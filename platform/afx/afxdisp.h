@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class library's control-container switch, as one include.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class library's core, as one include: objects, windows, dialogs,
 // controls, drawing, data exchange, the application object and message maps,
 // with the window, drawing, module and version calls beneath them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/afx/cmdtarget.h"
 
 #include "platform/afx/ids.h"

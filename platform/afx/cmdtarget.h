@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CCmdTarget and message maps: a class's table of the messages it handles,
 // chained to its base class's table.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/afx/controlcontainer.h"
 
 void AFXAPI AfxEnableControlContainer(COccManager*) {}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Control-container support of the class library. No dialog here hosts a
 // hosted (ActiveX) control, so enabling it changes nothing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/afx/controls.h"
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)

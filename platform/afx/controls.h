@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class library's objects for the built-in controls: static, button and
 // edit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class library's multi-byte string: bytes of the ANSI code page, which is
 // UTF-8 in this port. Positions and lengths count bytes, as they do for the
 // multi-byte build of the class library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CString::LoadString: the string table of the application's resources.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device contexts of the class library: CDC and the paint context CPaintDC.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog data exchange: binding controls, integers in edit boxes, ranges.
 #include "platform/afx/ddx.h"
 

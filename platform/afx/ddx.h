@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog data exchange: binding control objects to dialog items and moving
 // values between members and controls, with validation.
 #pragma once

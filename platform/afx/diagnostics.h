@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class library's diagnostic macros. Checks never stop the program: an
 // assertion is not evaluated, VERIFY evaluates its expression for its effect.
 #pragma once

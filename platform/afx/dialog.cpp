@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CDialog and CDialogEx: modal dialogs from the application's templates.
 #include "platform/afx/dialog.h"
 

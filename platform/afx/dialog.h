@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CDialog: a dialog from a template of the application's resources, run
 // modally with DoModal.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CDialogEx: the dialog base of the class library's feature pack.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing objects of the class library: CGdiObject and its bitmap.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers that belong to the class library: its command ids, string
 // resources, window flags and message-map codes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CInternetSession and CInternetFile over libcurl. A file drives its own
 // transfer: each Read lets libcurl go on until bytes are there or the
 // transfer has ended, so nothing larger than what arrives between two reads

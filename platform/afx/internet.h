@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class library's internet session: open a URL and read what it holds.
 // Only http, https and ftp are spoken; any other scheme is refused, and
 // redirects lead only to http or https (from https only to https).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class library's own strings, registered with the executable's
 // resources the first time something may show them.
 #include "platform/afx/afx_internal.h"

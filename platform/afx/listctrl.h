@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CListCtrl: the class library's object for a list view control.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CMenu: a menu handle with the class library's calls.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message-map entries, written between BEGIN_MESSAGE_MAP and END_MESSAGE_MAP
 // (platform/afx/cmdtarget.h). Each names the member handler in the class
 // library's form; the parameters are cracked from the message as the class

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class library's modal loop and the walk of PreTranslateMessage.
 #include "platform/afx/afx_internal.h"
 #include "platform/afx/winapp.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/afx/msgbox.h"
 
 #include "platform/afx/afx_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class library's message box (see CWinApp::DoMessageBox).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The root of the class library: CObject with run-time class information.
 #pragma once
 

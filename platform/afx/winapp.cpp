@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object and the class library's start-up.
 #include "platform/afx/winapp.h"
 

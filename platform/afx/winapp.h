@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object (CWinThread, CWinApp) and the class library's
 // start-up, which the executable's main calls.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CWnd: attaching to windows, the handle maps, message routing through the
 // message map, and the window calls as members.
 #include "platform/afx/wnd.h"

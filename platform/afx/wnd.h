@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CWnd: the class library's window object, attached to a window of the
 // window system. Messages reach it through its message map (platform/afx/
 // message_map.h); whatever the map does not take goes to the window's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one clock behind every wait and pause of the platform layer.
 //
 // The program runs on the monotonic clock. Tests switch to a virtual clock that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the device layer says on standard error.
 //
 // An access problem: an interface that is present could not be opened because

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where HID interfaces come from.
 //
 // One small interface with two implementations: `hidraw` (real devices through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A source without devices.
 #pragma once
 

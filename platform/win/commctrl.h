@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows-shaped common controls (the comctl32 stand-in): the list view in
 // report view, with its messages, structures and change notices.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C runtime's bounds-checked conversion from wide text to multi-byte text.
 //
 // The multi-byte code page of this port is UTF-8 and wide text is UTF-16.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows-shaped device notices: the records that WM_DEVICECHANGE carries and
 // the registration of a window for them.
 //

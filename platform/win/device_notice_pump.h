@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How device arrival and removal notices reach the windows registered with
 // RegisterDeviceNotificationA: the message loop polls DeviceNoticeFd() (when it
 // is not -1) alongside its other inputs, and calls DeliverDeviceNotices() on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display driver interface.
 //
 // The window system keeps all state (windows, texts, styles, focus, list rows,

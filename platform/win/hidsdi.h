@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows-shaped HID class driver calls (hid.dll): identity, serial number,
 // capabilities and the input queue of an open HID interface.
 #pragma once

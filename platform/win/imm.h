@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows-shaped input method calls (the imm32 stand-in). Every window has an
 // input context of its own whose conversion and sentence modes a display
 // driver (or a test) sets to follow the user's input method, and the program

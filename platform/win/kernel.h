@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows-shaped kernel calls: device files with overlapped input and output,
 // events and waits, the calling thread's last error, pauses and the system
 // version.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where top-level windows stand when the window system or the class library
 // places them, rather than the program.
 #pragma once

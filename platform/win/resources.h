@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The executable's module and its resources.
 //
 // Resources are data compiled into the program (see res/): dialog templates,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows-shaped device setup calls: the present HID device interfaces and
 // their names.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text character names of the multi-byte build: TCHAR is char, and _T leaves
 // literals as they are.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual-key codes of the keyboard, with their Windows values: all that
 // code about keys needs of the window system, so it has a header of its own.
 #pragma once

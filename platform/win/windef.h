@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Basic Windows types and constants, as the Windows headers name them.
 // Handles are pointer-sized here (this is a 64-bit build); everything else keeps
 // its Windows width.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows error codes, with their Windows numbers, as far as this layer reports
 // them through GetLastError.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows-shaped drawing objects (the gdi32 stand-in): device contexts keep
 // text and background colours, brushes keep their colour, bitmaps their
 // image. Nothing is rasterised here; a display driver draws from this state.

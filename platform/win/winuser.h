@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows-shaped window and message calls (the user32 stand-in).
 //
 // Windows with class, text, style, id, owner and children; keyboard focus and

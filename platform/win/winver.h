@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows-shaped file version information (the version.dll stand-in). The
 // running executable's file answers with the version block of its resources
 // (platform/win/resources.h); other files have none.

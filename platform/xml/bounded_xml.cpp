@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/xml/bounded_xml.h"
 
 #include <fcntl.h>

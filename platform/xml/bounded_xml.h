@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small XML files read with TinyXML within bounds, so that a damaged or
 // hostile file can neither hold the reader nor crash it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan follows TinyXML's own reading of the text, because what counts is
 // the parser's recursion, not what an XML specification would make of the
 // text. The parser skips, as one character, a character reference such as

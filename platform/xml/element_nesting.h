@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How deep the elements of an XML text nest, as TinyXML reads it.
 #pragma once
 

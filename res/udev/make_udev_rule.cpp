@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the udev rule for the models of a device list file, read by the
 // tool's own reader, so that the rule grants access to exactly the models
 // that the tool serves and to no other:

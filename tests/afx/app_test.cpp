@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object, the class library's start-up and its message box.
 #include <string>
 

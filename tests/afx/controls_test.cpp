@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class library's control objects and the notices that reach a dialog's
 // message map.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/afx/cstring.h"
 
 #include <gtest/gtest.h>

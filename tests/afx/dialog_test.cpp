@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modal dialogs of the class library, driven headless through the scripted
 // actions that run whenever the modal loop waits for input.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/afx/form_dialog.h"
 
 #include <cstdio>

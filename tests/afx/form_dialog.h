@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small dialog of the class library for tests, from template 300: a list,
 // a digits-only edit exchanged as an integer in 500..5000, a read-only edit,
 // a button that opens a nested dialog (template 301) and a close button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The internet session against a server of the test's own on 127.0.0.1.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small HTTP server on 127.0.0.1 that runs on its own thread for as long as
 // the object lives. Each connection gets one answer, by path:
 //   /page      200, kPage

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key capture dialog: sequences of key events and the text and state they
 // leave, under both variants; the buttons, Esc, Tab and the input method.
 #include <sstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Connecting to a listed device at initialisation and on arrival, and
 // following removal.
 #include <string>

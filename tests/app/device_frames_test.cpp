@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device command frames: identification, key value and key delay, with
 // the bytes each exchange sends and the time it takes on the virtual clock.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device list file where the tool looks for it: beside the running
 // executable, which in a test is the test program.
 #pragma once

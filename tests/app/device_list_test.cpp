@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the device list file beside the executable.
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program says about its devices on standard error.
 #include "app/device_messages.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main dialog's commands, driven as a user drives them: preset rows and
 // "Apply", the key capture, the delay box and its "Apply", the system menu,
 // "Close" and the help command; with the frames the simulated device received.

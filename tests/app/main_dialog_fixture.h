@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main dialog run modally on the headless display, with simulated capture
 // keys on the virtual clock and the device list beside the test program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main dialog's initialisation and its way out through the OK action.
 #include <string>
 #include <vector>

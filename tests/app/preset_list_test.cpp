@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preset list as identification fits it to the device's variant.
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the text behind a URL, against an HTTP server of the test's own on
 // 127.0.0.1. Under the sanitizers the file object that each read opens must
 // be gone by the end, also when the transfer fails on the way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the other dialogs' templates must give their dialogs.
 #include "tests/app/main_dialog_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The capture key's firmware: its answers to set and get frames of both
 // variants, and what it ignores.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/devices/clock.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Simulated devices described by a file that another process edits: plugging
 // and unplugging by rewriting it, and the frame log it reads back.
 #include <gtest/gtest.h>

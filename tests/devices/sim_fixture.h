@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A simulated device source on the virtual clock, installed for one test.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Simulated devices: names, sharing, report queues, latency, faults, hotplug
 // and the description file.
 #include <gtest/gtest.h>

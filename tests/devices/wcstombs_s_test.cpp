@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion of UTF-16 text to the UTF-8 code page, with truncation that never
 // splits a character.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows-shaped HID class driver and device setup calls.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows-shaped kernel calls over simulated devices: overlapped reads and
 // writes, waits, cancellation, handles and errors.
 #include <gtest/gtest.h>

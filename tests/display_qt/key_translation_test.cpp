@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/qt/key_translation.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real X key events, typed with xdotool, arriving as the window system's key
 // messages.
 #include <gtest/gtest.h>

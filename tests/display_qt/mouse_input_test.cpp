@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real X clicks arriving as the controls' notifications, and the system menu.
 #include <gtest/gtest.h>
 

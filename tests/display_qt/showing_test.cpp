@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the desktop shows follows the window system's state: places from
 // dialog units, colours from the parent's colour handler, icons, the shown,
 // minimised and active state.

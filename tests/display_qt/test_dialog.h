@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialogs for the display tests, from templates of the tests' own, with a
 // procedure that records the messages that reach the dialog.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wait for input: Qt's event loop runs until the window system's queue
 // has input, a descriptor is readable or the deadline passes, also in a
 // nested modal loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "x_desktop.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A desktop of the test process's own: an Xvfb server on a display number of
 // its choosing, and the Qt display on it. Tests skip when Xvfb (or a tool
 // they need) is not installed.

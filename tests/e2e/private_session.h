@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A folder of one end-to-end test's own: the program's simulated devices
 // (devices.xml) and the session's runtime folder (run/) live there, so that
 // the named objects, the window search and a compositor's socket of tests

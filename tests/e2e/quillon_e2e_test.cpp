@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real executable on a desktop of the test's own, with a simulated capture
 // key: the test clicks and types through X as a user would, reads what the
 // dialogs show from its own process through the window search across

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real executable under Wayland: weston's headless backend is the
 // desktop and a simulated capture key the device. The test reads the dialog
 // through the window search across processes, as the X tests do, and what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The census of devices and serial numbers, and the plain count.
 #include <gtest/gtest.h>
 

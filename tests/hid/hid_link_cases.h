@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cases of the HID device link that hold whichever source the devices come
 // from. The tests on simulated devices (tests/hid) and those on the hidraw
 // nodes of mock USB devices (tests/hidraw) each plug the devices in their own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Registration for device notices, and the notices that plugging and
 // unplugging simulated devices sends to registered windows.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Discovery, opening and closing of the device record.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Payload bytes in reports with id 0x3F: framing, waiting bytes, time-outs,
 // flushing; and one exchange with the simulated capture key.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records of the HID device link's tests, on the simulated
 // devices of tests/devices/sim_fixture.h.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HID device link over the hidraw source, against mock USB HID devices
 // (umockdev): the census, the opening rules, one exchange with the capture
 // key, a read time-out, unplugging during a read, and the device notices, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hidraw source against mock USB HID devices (umockdev): what enumeration
 // shows, opening with share modes, report I/O, unplugging, and the arrival and
 // removal notices.

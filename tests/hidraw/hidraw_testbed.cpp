@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/hidraw/hidraw_testbed.h"
 
 #include <fcntl.h>

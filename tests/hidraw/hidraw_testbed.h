@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mock USB HID devices for tests of the hidraw source, on umockdev.
 //
 // A Testbed builds, inside the test process, the sysfs tree and /dev nodes that

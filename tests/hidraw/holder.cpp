@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/hidraw/holder.h"
 
 #include <fcntl.h>

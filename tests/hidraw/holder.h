@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Another process that holds an interface open through the hidraw source, with
 // or without sharing, for as long as the Holder lives (the program
 // hidraw_holder).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A second process that holds an interface open: opens it through the hidraw
 // source, says "held" (or "refused") on stdout and keeps it until its standard
 // input ends.

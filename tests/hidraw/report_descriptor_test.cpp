@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Report descriptors: report lengths as the Windows capabilities give them,
 // the top-level collections, and what the system leaves a program of a node.
 #include "platform/devices/hidraw/report_descriptor.h"

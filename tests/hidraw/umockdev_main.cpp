@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main of the test programs that need mock devices: without umockdev's
 // preload library they skip (exit code 77), as CTest is told.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Serial texts from sysfs (UTF-8) to the UTF-16 that the HID calls hand out.
 #include "platform/devices/hidraw/utf8_to_utf16.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build under /usr/local in a scratch DESTDIR and checks the
 # layout: exactly the expected files (no build tool, no test machinery), the
 # program and its device list together in libexec/quillon, the command on PATH
@@ -73,6 +74,8 @@ fi
 metainfo=$root/share/metainfo/$id.metainfo.xml
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
   || fail "the AppStream description does not launch the desktop entry"
+grep -q "<project_license>MIT</project_license>" "$metainfo" \
+  || fail "the AppStream description does not state the licence"
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$metainfo" || fail "the AppStream description is not valid"
 else

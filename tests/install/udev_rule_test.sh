@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The udev rule grants access to exactly the models that the tool's device
 # list reader serves: the children of the first HIDPIDVID in the first PIDVID,
 # whatever else the file holds. For the shipped list the rule is the whole

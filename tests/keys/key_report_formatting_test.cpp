@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "keys/key_code_map.h"
 
 #include <gtest/gtest.h>

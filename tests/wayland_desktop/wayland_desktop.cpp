@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/wayland_desktop/wayland_desktop.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Wayland desktop of a test's own: weston with its headless backend, which
 // draws into memory with its software renderer, and what the test reads of
 // it through weston's debug protocol: the windows that it shows (its scene

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in controls: edit boxes, list views, statics, and the colours
 // their parent chooses.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialogs of the window system: creation from templates and the dialog
 // manager's keys, driven through the message queue as a user would.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard focus, activation, the owner's last active pop-up, and where keys go.
 #include <vector>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fixture for window-system tests: the headless display on the virtual
 // clock, no devices, test resources registered, and nothing left behind.
 #pragma once

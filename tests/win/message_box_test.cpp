@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes: what they show and how each key or button answers them.
 #include <string>
 

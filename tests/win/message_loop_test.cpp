@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message loop: the quit message, waits that nothing can end, clock
 // events and device notices during waits.
 #include "platform/win/device_notice_pump.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the window system places top-level windows: dialogs that ask to be
 // centred on the screen's work area, message boxes over their owner, and the
 // screen's size as the display reports it.

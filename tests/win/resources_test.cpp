@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resources of the executable, its version block and file name, input
 // contexts and the system menu.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win/commctrl.h"
 #include "platform/win/resources.h"
 #include "tests/win/headless_test.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Named mutexes: existence across processes, ownership, names.
 #include <sys/stat.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/win_session/process_display.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display of the programs that session tests start as other processes of
 // the login session. It wraps the headless display, so windows behave as they
 // always do, and lets the test follow and drive the process through pipes:

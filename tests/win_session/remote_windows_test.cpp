@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window search across processes: a helper process with a dialog stands
 // in for a running copy of a program.
 #include <sys/socket.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the session's named objects and windows live when the runtime
 // directory cannot hold them, and what the user is told.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the login session's named objects and window search: each test has
 // its own runtime directory, and helper programs stand in for other processes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window system's part in the window search: FindWindowA asks the other
 // processes of the session when none of the process's own windows matches,
 // the calls on their handles reach them, and a process answers from its first

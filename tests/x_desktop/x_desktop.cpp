@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/x_desktop/x_desktop.h"
 
 #include <fcntl.h>

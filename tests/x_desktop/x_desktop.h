@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A desktop of a test's own: an Xvfb server, the programs the test starts on
 // it, and the X tools through which the test acts and looks as a user would
 // (xdotool, xwininfo, ImageMagick's import).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How deep TinyXML nests a text's elements, found before it parses them:
 // checked against the depth of the document the parser builds, which links
 // every element it began, also where it stops at an error.

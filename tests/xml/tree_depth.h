@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The depth of the elements of a document TinyXML has built: the measure the
 // nesting scan of the XML readers must never fall below. The parser links
 // every element it began, also where it stopped at an error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/devices/hidraw/hidraw_connection.h"
 
 #include <fcntl.h>

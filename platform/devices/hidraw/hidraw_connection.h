@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An open /dev/hidrawN: non-blocking reads of one report each, writes that
 // never hold the caller, and the share modes of the Windows open enforced
 // among processes by advisory flock on the node (shared holders take LOCK_SH,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/devices/hidraw/hidraw_monitor.h"
 
 #include <sys/epoll.h>

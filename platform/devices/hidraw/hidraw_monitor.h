@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arrival and removal of hidraw nodes, as udev announces them.
 //
 // Fd() is what a message loop polls. Messages may be taken off the monitor by

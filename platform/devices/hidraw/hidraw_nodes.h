@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hidraw nodes present in sysfs and what the HID calls need to know of
 // each: identity from the HID and USB parents, report lengths and what the
 // system keeps for itself from the report descriptor, and the Windows-form

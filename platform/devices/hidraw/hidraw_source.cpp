@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/devices/hidraw/hidraw_source.h"
 
 #include <poll.h>

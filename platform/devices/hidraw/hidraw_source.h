@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real HID devices: libudev enumerates and watches the hidraw subsystem, I/O
 // goes through /dev/hidrawN.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/devices/hidraw/report_descriptor.h"
 
 #include <algorithm>

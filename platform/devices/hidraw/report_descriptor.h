@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a HID report descriptor declares: its top-level collections, the
 // reports each of them carries, and the report lengths as the Windows
 // capabilities give them (the largest report of each kind in bytes, report id

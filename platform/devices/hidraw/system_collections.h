@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows keeps the keyboard, mouse, pen and touch top-level collections for
 // its own input stack: a program's open of one of them with read or write
 // access fails with access denied (an open without access still reads its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/devices/hidraw/utf8_to_utf16.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Serial numbers come from sysfs as UTF-8 (the kernel converts the device's
 // UTF-16 string); the HID calls hand them out as UTF-16 again.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/devices/sim/file_watch.h"
 
 #include <sys/inotify.h>

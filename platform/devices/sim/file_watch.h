@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Notice of a file being written or replaced, for a message loop to poll.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/devices/sim/sim_file.h"
 
 #include <cerrno>

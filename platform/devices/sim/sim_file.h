@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The description file of simulated devices (QUILLON_HID=sim:<file>): a root
 // element SimulatedDevices holding Device elements, each with Interface
 // elements that may hold a Firmware element. res/sim/capture-key.xml is a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Simulated devices described by a file, which plugs and unplugs them as the
 // file changes.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The firmware of a simulated HID interface: a named behaviour that receives
 // the output reports written to the interface and sends input reports back.
 // Firmware models register by name, and a simulated interface names the one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame log of a simulated interface: what the device received, in a file
 // that another process can read while the device runs.
 #pragma once

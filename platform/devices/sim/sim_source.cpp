@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/devices/sim/sim_source.h"
 
 #include "platform/devices/sim/sim_frame_log.h"

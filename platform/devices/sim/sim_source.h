@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Simulated HID devices: for tests and for trying the program without hardware.
 //
 // A simulated device has an identity (vendor, product, version, serial number

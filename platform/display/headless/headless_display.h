@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless display: shows nothing, while windows and messages behave as
 // with any display. Tests drive the program through it.
 //

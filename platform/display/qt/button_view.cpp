@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Button" windows: push buttons, and group boxes, which are only a frame
 // with a title behind the controls they hold.
 #include <QPainter>

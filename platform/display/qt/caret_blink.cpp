@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/qt/caret_blink.h"
 
 #include <QEvent>

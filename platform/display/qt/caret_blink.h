@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caret blinks while the user works, and stays lit once the user has
 // left the keyboard and the mouse alone for a while, as desktops that stop
 // it do: a caret that blinks on wakes the program twice a second for as long

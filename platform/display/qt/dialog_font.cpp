@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/qt/dialog_font.h"
 
 #include <QFontMetrics>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fonts that dialogs are drawn in, and the metrics that turn dialog
 // units into pixels.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Edit" windows (single line). The text and the selection are the window
 // system's: typing reaches it as key messages, and the line edit only shows
 // the result, so every other way Qt has of changing the text is shut.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures of the window system's icons and bitmaps, decoded from their PNG
 // bytes; the system's own icons (IDI_*) come from the widget style.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/qt/input_filter.h"
 
 #include <QKeyEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's keyboard and mouse, on their way into the window system's queue.
 //
 // Every key that reaches one of our windows becomes a key message for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which Windows key an X key is: its virtual-key code, and the scan code and
 // extended bit that a PC keyboard reports for the same physical key.
 //

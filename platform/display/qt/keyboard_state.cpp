@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/qt/keyboard_state.h"
 
 #include "platform/win/display_driver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns key presses and releases into the key messages that Windows would
 // send for them: which message (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN,
 // WM_SYSKEYUP), which virtual key, and the lParam bits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "SysListView32" windows in report view: a header of columns and rows of
 // texts. Rows, their texts, which row is selected or focused, the row shown
 // at the top and the rows' height are the window system's; a click on a row

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/qt/non_client_frame.h"
 
 #include <QPainter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame that a child window's styles draw around its client area, as the
 // window system's non-client area: the dialog frame (WS_EX_DLGMODALFRAME, a
 // raised double edge with a line of the face colour inside), the client edge

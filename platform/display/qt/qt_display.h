@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt display: the window system's top-level windows as desktop windows
 // (Qt 6 Widgets), their controls as widgets placed from dialog units, and the
 // user's keys and clicks as the window system's messages.

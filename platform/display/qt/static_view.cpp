@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Static" windows: text, an icon or a bitmap. They take no input: the mouse
 // goes through them to the dialog, as on Windows.
 #include <QLabel>

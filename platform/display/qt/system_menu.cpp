@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/qt/system_menu.h"
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window's system menu, shown as a popup: its items are the window
 // system's, and the one chosen goes back as WM_SYSCOMMAND.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Top-level windows (dialogs and message boxes): a desktop window whose frame
 // is the desktop's, with the caption, icon and buttons that the window's
 // style asks for. What the desktop does to it (close, minimise, restore, the

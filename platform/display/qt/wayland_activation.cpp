@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/qt/wayland_activation.h"
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bringing a window forward under Wayland.
 //
 // A Wayland compositor gives a window the focus only on the strength of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the display reads of a window of the window system, in Qt's terms.
 #pragma once
 

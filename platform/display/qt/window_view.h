@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window of the window system as the desktop shows it: one Qt widget,
 // made to match the window's state whenever that changed.
 #pragma once

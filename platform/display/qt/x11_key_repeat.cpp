@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/qt/x11_key_repeat.h"
 
 #include <xcb/xcb.h>

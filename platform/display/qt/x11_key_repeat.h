@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Held keys under X11.
 //
 // By default the X server reports a held key as release/press pairs, and Qt

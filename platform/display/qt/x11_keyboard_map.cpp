@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/qt/x11_keyboard_map.h"
 
 #include <xcb/xcb.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a key types without modifiers under X11, as the server's keyboard map
 // says at the moment of asking (a layout switched with setxkbmap or the
 // desktop's layout menu is seen at once).

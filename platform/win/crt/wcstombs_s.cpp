@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-16 to UTF-8, the multi-byte code page of this port.
 #include <cerrno>
 #include <cstring>

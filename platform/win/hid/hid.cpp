@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HID class driver calls over the open connection of a device file.
 #include <algorithm>
 #include <cstring>

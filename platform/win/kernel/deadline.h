@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When a wait of so many milliseconds ends; INFINITE never does. Internal to
 // platform/win.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win/kernel/device_file.h"
 
 #include <cstring>

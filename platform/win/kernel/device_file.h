@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A device file: the kernel object behind a HANDLE from CreateFileA. It owns
 // the open HID connection and carries its overlapped reads and writes, which
 // complete as the device allows, in the order they were started. Internal to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Events and the wait on them.
 #include <memory>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CreateFileA, ReadFile, WriteFile, GetOverlappedResult and CancelIo over the
 // device files of device_file.h.
 #include <memory>

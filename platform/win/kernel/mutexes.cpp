@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CreateMutexA and ReleaseMutex.
 //
 // A named mutex is marked across processes by a file in the session directory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernel objects behind HANDLEs: one table serves device files, events and
 // whatever else gets a handle, so that CloseHandle works for all of them.
 // Internal to platform/win.

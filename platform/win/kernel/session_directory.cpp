@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win/kernel/session_directory.h"
 
 #include <fcntl.h>

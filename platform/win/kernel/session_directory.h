@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory of this user's login session where named objects and the
 // sockets of the window search live, so that programs of other users and other
 // sessions neither see nor reach them. Internal to platform/win.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calling thread's last error, pauses and the tick count.
 #include <chrono>
 

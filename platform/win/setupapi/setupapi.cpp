@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device information sets: snapshots of the present HID interfaces.
 #include "platform/win/setupapi.h"
 

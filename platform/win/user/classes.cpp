@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The classes every program finds registered: dialogs and the controls.
 #include "platform/win/commctrl.h"
 #include "platform/win/user/controls/controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win/device_notice_pump.h"
 
 #include <cstddef>

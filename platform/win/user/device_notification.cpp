@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RegisterDeviceNotificationA and UnregisterDeviceNotification.
 #include "platform/win/user/device_notification.h"
 

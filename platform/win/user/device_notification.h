@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windows registered for device notices, for the notice pump. Internal to
 // platform/win.
 #pragma once

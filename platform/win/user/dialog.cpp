@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialogs: creation from a template, the default dialog procedure, the dialog
 // manager's keyboard handling (Esc, Enter, Tab) and the window system's own
 // modal loop.

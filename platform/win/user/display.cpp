@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display driver in use, and the input a driver feeds back.
 #include <cstdio>
 

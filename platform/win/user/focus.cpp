@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard focus and activation. One top-level window is active; the focus is
 // that window or one of its descendants, or nowhere. A top-level window keeps
 // the focus it had when it was last active and gets it back when activated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing objects (brushes, bitmaps, fonts), device contexts, painting and
 // the colours a control's parent chooses for it.
 #include <algorithm>

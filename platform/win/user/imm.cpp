@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input contexts: one per window, holding the input method's conversion and
 // sentence modes.
 #include "platform/win/imm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menus and the system menu. A window with WS_SYSMENU gets its default system
 // menu on first request: "Restore", "Minimize" (with a minimise box), "Move",
 // "Size" (with a sizing frame) and "Close", in the Korean of the system's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes: a modal dialog of the window system with the caption, an
 // icon, the text and the buttons of its type.
 #include <algorithm>

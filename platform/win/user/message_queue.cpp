@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message queue: posted messages, the quit message, paint requests, and
 // the wait for input, during which device notices are delivered and the
 // display driver feeds the user's input.

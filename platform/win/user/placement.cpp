@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Centring top-level windows on the screen's work area or over another window.
 #include "platform/win/placement.h"
 

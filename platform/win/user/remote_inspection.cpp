@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both sides of reading other processes' dialogs: the calls on a window of
 // another process and this process's answers, put in place as the module is
 // loaded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the dialogs of other processes: what a test tool needs of a
 // program it drives from outside. A process linked with this module answers
 // further kinds of request (a dialog's controls, their texts, enabled and

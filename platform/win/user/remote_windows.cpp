@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The asking side of the window search: finding a window of another process
 // and the calls on its handle.
 #include "platform/win/user/remote_windows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window search across the processes of this user's login session.
 //
 // Each process with top-level windows answers requests about them on a Unix

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win/user/remote_windows_protocol.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How processes ask one another about their windows: one request and one
 // answer per connection, over a sequenced-packet Unix socket named after the
 // answering process in the session directory. Internal to platform/win.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The answering side of the window search: this process's socket, and the
 // answers given on the thread of the message loop that serves it. That thread
 // is the window's own, so it never waits on a caller: a request is read only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The executable's module and the resources registered with it: string
 // table, icons, bitmaps and dialog templates.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window system's state, shared by the files of platform/win/user. Not
 // part of the public interface.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File version information of the running executable, from the version block
 // of its resources.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window records: classes, creation and destruction, relations, text, style,
 // enabled and shown state, geometry, and the default window procedure.
 #include <algorithm>

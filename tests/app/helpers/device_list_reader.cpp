@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints the entries of the device list beside this program, one a line:
 // tests copy it to folders of their choosing.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display of the program that the start-up tests run as real processes:
 // the session tests' process display on the virtual clock, with commands that
 // do what a user of the main dialog would. With "--gate" as its first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up as real processes of one login session: the program's own entry
 // and start-up on a display that the test follows and drives through pipes,
 // with simulated devices. Each test has a session of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A process that shows a dialog, titled after its argument, through the real
 // window system and answers the window search with it, as a running program
 // would. Its controls (ids in dialog_peer.h) cover what a test tool reads:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the dialog of the dialog_peer helper holds, for the tests that read it
 // from another process.
 #pragma once

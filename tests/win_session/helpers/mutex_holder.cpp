@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Creates a named mutex and holds the handle until its standard input ends.
 // With --gate it first waits for the end of descriptor 3, so that many holders
 // can be let go at the same moment. Writes "created", "exists" or

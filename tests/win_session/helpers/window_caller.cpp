@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Asks the process behind a socket for a window by title and then for that
 // window's text, optionally as another user (which needs root), and writes
 // "found <text>", "none" or "no answer".

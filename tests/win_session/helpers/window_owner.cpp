@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A process of the session with the real window system and message loop. With
 // a title argument it starts with a top-level window of that title; without,
 // it runs its message loop with no window until told to make one. Commands on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A process with a top-level dialog titled after its argument, of class
 // "Dialog", that answers the window search. Its window system is a small
 // stand-in: the dialog can be minimised and can own an "About <title>" pop-up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "Button" class: push buttons (clicked by the mouse or the space bar,
 // notifying BN_CLICKED) and group boxes (which take no input).
 #include <map>

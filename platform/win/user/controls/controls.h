@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window procedures of the built-in classes.
 #pragma once
 

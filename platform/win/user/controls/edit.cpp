@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "Edit" class (single line): typed characters replace the selection,
 // read-only boxes take none, digits-only boxes take digits only; every change
 // of the text, by typing or by the program, notifies EN_CHANGE.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list view ("SysListView32") in report view: columns, rows of texts,
 // row states (selected, focused) with LVN_ITEMCHANGED notices to the parent
 // for every change of a row's state, by the user or by the program, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "Static" class: text, or an icon or a bitmap (named by its caption in a
 // template, or given with STM_SETICON / STM_SETIMAGE).
 #include <map>
