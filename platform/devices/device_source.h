@@ -5,10 +5,12 @@
 // libudev and /dev/hidraw*) and `sim` (simulated devices for tests and for
 // trying a program without hardware). The Windows-shaped calls of
 // platform/win (SetupDi*, HidD_*, CreateFileA, ReadFile, WriteFile, the waits,
-// RegisterDeviceNotificationA) are built on it, and they are all that a
-// program's code calls to reach a device; a program only chooses the source
-// here at start-up. Its implementations live in hidraw/ and sim/, this
-// layer's inside.
+// RegisterDeviceNotificationA) are built on it, and a program reaches its
+// devices through them. Of this layer, a program's start-up only chooses the
+// source (CurrentSource, below) and how the layer speaks (device_log.h), and a
+// model of a device's firmware plugs into simulated interfaces
+// (sim_firmware.h). The implementations live in hidraw/ and sim/, this
+// layer's inside, which other layers do not include.
 //
 // Interface names have the Windows form, lower case, so that character
 // positions hold:
