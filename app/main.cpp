@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The program's entry and its one application object.
+#include "app/device_choice.h"
 #include "app/device_messages.h"
 #include "app/display_choice.h"
 #include "app/quillon_app.h"
@@ -11,9 +12,10 @@ CQuillonApp theApp;
 
 int main(int argc, char** argv) {
   RegisterQuillonResources();
-  // Before the device source is first used: simulated devices named by
-  // QUILLON_HID=sim:<file> may run the capture key's firmware.
+  // Before the device source is chosen: simulated devices may run the capture
+  // key's firmware.
   sim::RegisterCaptureKeyFirmware();
+  ChooseDeviceSource();
   InstallDeviceMessages();
   if (!InstallDisplay(argc, argv)) return 1;
   int result = AfxWinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWDEFAULT);

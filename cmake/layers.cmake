@@ -3,18 +3,40 @@
 # the headers under its folders (quillon_layer). Its files may include only
 # the headers of the layers it links to, directly or through their public
 # links: the arrows of the link lines are the one statement of what may use
-# what. Every layer's sources and headers are scanned at build time, and an
-# include of a layer not linked fails the build, before any symbol is looked
-# for. Tests, benchmarks and fuzzers are no layers and include what they test.
+# what. A layer may keep folders of its own to itself (INNER): their headers
+# are for the files under its folders, not for the layers that link it. Every
+# layer's sources and headers are scanned at build time, whichever way they
+# include, and a header they may not include fails the build, before any
+# symbol is looked for. Tests, benchmarks and fuzzers are no layers and
+# include what they test.
 
-# quillon_layer(<target> [OWNS <folder/ or file>...])
+set(QUILLON_LAYER_CHECK ${CMAKE_CURRENT_LIST_DIR}/check_layer_includes.cmake)
+
+# quillon_layer(<target> [OWNS <folder/ or file>...] [INNER <folder/>...])
 # Declares <target> a layer owning the headers under the given paths
-# (relative to the project's root; a path ending in "/" is a folder).
+# (relative to the project's root; a path ending in "/" is a folder). Each
+# INNER folder lies in one of the folders it owns, and only the files under
+# that folder may include its headers.
 function(quillon_layer target)
-  cmake_parse_arguments(LAYER "" "" "OWNS" ${ARGN})
+  cmake_parse_arguments(LAYER "" "" "OWNS;INNER" ${ARGN})
+  set(inner "")
+  foreach(folder IN LISTS LAYER_INNER)
+    set(owner "")
+    foreach(path IN LISTS LAYER_OWNS)
+      string(FIND "${folder}" "${path}" at)
+      if(path MATCHES "/$" AND NOT folder STREQUAL path AND at EQUAL 0)
+        set(owner ${path})
+      endif()
+    endforeach()
+    if(NOT folder MATCHES "/$" OR NOT owner)
+      message(FATAL_ERROR "${target}: the inner folder ${folder} is not a folder inside one it owns")
+    endif()
+    list(APPEND inner "${folder}=${owner}")
+  endforeach()
   set_property(TARGET ${target} PROPERTY QUILLON_LAYER TRUE)
   set_property(TARGET ${target} PROPERTY QUILLON_OWNS ${LAYER_OWNS})
   set_property(GLOBAL APPEND PROPERTY QUILLON_LAYERS ${target})
+  set_property(GLOBAL APPEND PROPERTY QUILLON_INNER ${inner})
 endfunction()
 
 # The layers that `target` may use: itself and every layer reachable through
@@ -88,13 +110,16 @@ function(_quillon_check_layer target)
   endforeach()
   list(REMOVE_DUPLICATES files)
 
+  # Every layer's inner folders, whether the target links the layer or not.
+  get_property(inner GLOBAL PROPERTY QUILLON_INNER)
+
   set(stamp ${CMAKE_BINARY_DIR}/layers/${target}.checked)
   add_custom_command(
     OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} "-DLAYER=${target}" "-DROOT=${PROJECT_SOURCE_DIR}"
-            "-DALLOWED=${allowed}" "-DFILES=${files}" "-DSTAMP=${stamp}"
-            -P ${PROJECT_SOURCE_DIR}/cmake/check_layer_includes.cmake
-    DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/check_layer_includes.cmake
+            "-DALLOWED=${allowed}" "-DINNER=${inner}" "-DFILES=${files}" "-DSTAMP=${stamp}"
+            -P ${QUILLON_LAYER_CHECK}
+    DEPENDS ${files} ${QUILLON_LAYER_CHECK}
     COMMENT "Checking the includes of ${target}"
     VERBATIM)
   add_custom_target(${target}_includes ALL DEPENDS ${stamp})

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices/sim/sim_firmware.h"
+#include "platform/devices/sim_firmware.h"
 
 namespace sim {
 

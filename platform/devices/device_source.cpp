@@ -2,12 +2,9 @@
 #include "platform/devices/device_source.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include "platform/devices/hidraw/hidraw_source.h"
-#include "platform/devices/sim/sim_source.h"
 
 namespace devices {
 namespace {
@@ -15,16 +12,6 @@ namespace {
 std::unique_ptr<DeviceSource>& Installed() {
   static std::unique_ptr<DeviceSource> source;
   return source;
-}
-
-// QUILLON_HID=sim:<file> selects simulated devices described by <file>;
-// anything else, or nothing, selects the real devices.
-std::unique_ptr<DeviceSource> CreateDefaultSource() {
-  const char* setting = std::getenv("QUILLON_HID");
-  if (setting != nullptr && std::strncmp(setting, "sim:", 4) == 0) {
-    return CreateSimSourceFromFile(setting + 4);
-  }
-  return CreateHidrawSource();
 }
 
 }  // namespace
@@ -48,7 +35,7 @@ std::string MakeInterfaceName(std::uint16_t vendorId, std::uint16_t productId, i
 
 DeviceSource& CurrentSource() {
   std::unique_ptr<DeviceSource>& source = Installed();
-  if (!source) source = CreateDefaultSource();
+  if (!source) source = CreateHidrawSource();
   return *source;
 }
 

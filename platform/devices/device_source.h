@@ -3,10 +3,14 @@
 //
 // One small interface with two implementations: `hidraw` (real devices through
 // libudev and /dev/hidraw*) and `sim` (simulated devices for tests and for
-// trying the program without hardware). The Windows-shaped calls of
+// trying a program without hardware). The Windows-shaped calls of
 // platform/win (SetupDi*, HidD_*, CreateFileA, ReadFile, WriteFile, the waits,
-// RegisterDeviceNotificationA) are built on it; nothing above platform/win
-// sees it.
+// RegisterDeviceNotificationA) are built on it, and a program reaches its
+// devices through them. Of this layer, a program's start-up only chooses the
+// source (CurrentSource, below) and how the layer speaks (device_log.h), and a
+// model of a device's firmware plugs into simulated interfaces
+// (sim_firmware.h). The implementations live in hidraw/ and sim/, this
+// layer's inside, which other layers do not include.
 //
 // Interface names have the Windows form, lower case, so that character
 // positions hold:
@@ -138,10 +142,26 @@ class DeviceSource {
   virtual std::vector<DeviceEvent> TakeEvents() = 0;
 };
 
-// The source that platform/win uses. The program picks it at start-up
-// (QUILLON_HID=sim:<file> selects simulated devices, otherwise hidraw); tests
-// install their own.
+// The source that platform/win uses: the one installed last, or else the real
+// devices (hidraw), from the first use on. A program that offers simulated
+// devices installs them at start-up, before the first use; tests install
+// their own.
 DeviceSource& CurrentSource();
 void InstallSource(std::unique_ptr<DeviceSource> source);
+
+// A source whose devices are described by an XML file, present from the
+// start; a file that cannot be read gives a source without devices. The
+// format is shown by res/sim/capture-key.xml.
+//
+// The file is watched, so that another process can plug and unplug devices by
+// rewriting it: when the file has been written or replaced, the next
+// TakeEvents reads it again. A device is the same device for as long as its
+// description stays the same (who else holds its interfaces aside, which
+// changes in place); a device whose description is gone or changed is
+// unplugged, and one that is new or changed is plugged in, removals first.
+// Identical descriptions are matched in the file's order. A file that cannot
+// be read or is not a valid description changes nothing. EventFd() becomes
+// readable when the file changes.
+std::unique_ptr<DeviceSource> CreateSimSourceFromFile(const std::string& path);
 
 }  // namespace devices

@@ -21,7 +21,7 @@
 #include "platform/devices/device_log.h"
 #include "platform/devices/empty_source.h"
 #include "platform/devices/hidraw/hidraw_source.h"
-#include "platform/devices/sim/sim_firmware.h"
+#include "platform/devices/sim_firmware.h"
 #include "platform/win/device_notice_pump.h"
 #include "sim/capture_key_firmware.h"
 #include "tests/hid/hid_link_cases.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The description file of simulated devices (QUILLON_HID=sim:<file>): a root
+// The description file of simulated devices (CreateSimSourceFromFile): a root
 // element SimulatedDevices holding Device elements, each with Interface
 // elements that may hold a Firmware element. res/sim/capture-key.xml is a
 // sample that names every attribute.

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/devices/sim/sim_firmware.h"
+#include "platform/devices/sim_firmware.h"
 
 namespace devices {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/devices/device_source.h"
-#include "platform/devices/sim/sim_firmware.h"
+#include "platform/devices/sim_firmware.h"
 
 namespace devices {
 
@@ -110,19 +110,7 @@ class SimSource final : public DeviceSource {
   std::shared_ptr<State> state_;
 };
 
-// A source whose devices are described by an XML file (QUILLON_HID=sim:<file>),
-// present from the start; a file that cannot be read gives a source without
-// devices. The format is shown by res/sim/capture-key.xml.
-//
-// The file is watched, so that another process can plug and unplug devices by
-// rewriting it: when the file has been written or replaced, the next
-// TakeEvents reads it again. A device is the same device for as long as its
-// description stays the same (who else holds its interfaces aside, which
-// changes in place); a device whose description is gone or changed is
-// unplugged, and one that is new or changed is plugged in, removals first.
-// Identical descriptions are matched in the file's order. A file that cannot
-// be read or is not a valid description changes nothing. EventFd() becomes
-// readable when the file changes.
-std::unique_ptr<DeviceSource> CreateSimSourceFromFile(const std::string& path);
+// The source of a description file, CreateSimSourceFromFile, is declared in
+// device_source.h, for the programs that choose it.
 
 }  // namespace devices

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/devices/sim/sim_firmware.h"
+#include "platform/devices/sim_firmware.h"
 
 #include <utility>
 
