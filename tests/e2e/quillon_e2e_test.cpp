@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -544,6 +545,8 @@ struct LocaleTexts {
   const char* ok;
   Lines systemMenu;
 };
+
+void PrintTo(const LocaleTexts& locale, std::ostream* out) { *out << locale.lang; }
 
 class QuillonLocaleTest : public QuillonTest, public testing::WithParamInterface<LocaleTexts> {};
 
