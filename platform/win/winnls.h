@@ -15,7 +15,6 @@
 
 typedef WORD LANGID;
 
-#define LANG_NEUTRAL 0x00
 #define LANG_ENGLISH 0x09
 #define LANG_KOREAN 0x12
 #define SUBLANG_DEFAULT 0x01
