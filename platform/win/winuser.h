@@ -242,6 +242,8 @@ typedef struct tagNMHDR {
 #define IDIGNORE 5
 #define IDYES 6
 #define IDNO 7
+#define IDTRYAGAIN 10
+#define IDCONTINUE 11
 
 // GetWindowLongPtrA indexes.
 #define GWLP_WNDPROC (-4)
@@ -300,6 +302,7 @@ typedef struct tagNMHDR {
 #define MB_YESNOCANCEL 0x00000003
 #define MB_YESNO 0x00000004
 #define MB_RETRYCANCEL 0x00000005
+#define MB_CANCELTRYCONTINUE 0x00000006
 #define MB_TYPEMASK 0x0000000F
 #define MB_ICONHAND 0x00000010
 #define MB_ICONQUESTION 0x00000020
@@ -445,11 +448,15 @@ HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect);
 
 // A modal box with caption, text, icon and buttons; returns the button chosen
-// (IDOK, IDCANCEL, ...), or 0 when the quit message ended it.
+// (IDOK, IDCANCEL, ...), or 0 when the quit message ended it. The buttons'
+// texts, and the caption "Error" when none is given, are the window system's,
+// in the calling thread's UI language (platform/win/winnls.h).
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // ---- Menus ----------------------------------------------------------------
-// `revert` TRUE restores the default system menu and returns NULL.
+// The window's system menu, made on the first request in the calling
+// thread's UI language. `revert` TRUE restores the default system menu and
+// returns NULL.
 HMENU WINAPI GetSystemMenu(HWND hwnd, BOOL revert);
 HMENU WINAPI CreatePopupMenu();
 BOOL WINAPI AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem);

@@ -63,7 +63,7 @@ TEST(SystemMenuTest, AltSpaceOpensItAndTheChoiceComesBackAsASystemCommand) {
   ASSERT_TRUE(PumpUntil([] { return OpenMenu() != nullptr && OpenMenu()->isVisible(); }));
   HMENU menu = GetSystemMenu(dialog.Hwnd(), FALSE);
   EXPECT_EQ(OpenMenu()->actions().size(), GetMenuItemCount(menu));
-  // "닫기(&C)": its mnemonic chooses it.
+  // "&Close" ("닫기(&C)" in Korean): its mnemonic chooses it.
   ASSERT_EQ(RunTool({"xdotool", "key", "c"}), 0);
   ASSERT_TRUE(PumpUntil([&] { return dialog.Notified(WM_SYSCOMMAND, SC_CLOSE); }));
   // The default handling of SC_CLOSE is the dialog's Cancel.

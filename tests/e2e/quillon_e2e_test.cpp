@@ -12,12 +12,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/win/user/remote_inspection.h"
@@ -97,6 +101,35 @@ double TextContrast(const QImage& image, const QRect& area) {
 
 // The preset list's rows, as the list shows them from the top.
 enum PresetRow { kRowSpaceThenEnter = 2 };
+
+// The locale variables as a test sets them for the copies it starts, and as
+// they were once it is done.
+class LocaleEnvironment {
+ public:
+  explicit LocaleEnvironment(const char* lang) {
+    for (const char* name : kNames) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+      unsetenv(name);
+    }
+    setenv("LANG", lang, 1);
+  }
+  ~LocaleEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name, value->c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+  }
+  LocaleEnvironment(const LocaleEnvironment&) = delete;
+  LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
+
+ private:
+  static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
 
 // A dialog of the program: its handle in the window search and its X window.
 struct Dialog {
@@ -476,8 +509,15 @@ TEST_F(QuillonTest, ASecondStartRaisesTheRunningWindowAndEnds) {
 }
 
 // The system menu's About item opens the about box, whose button closes it.
+// The box is the program's own: its button stays "확인" where the system's
+// texts are English. (C.UTF-8 is English to the window system and installed
+// everywhere; under a locale that is not installed, the title's legacy X
+// property, which xdotool's search reads, cannot carry Korean.)
 TEST_F(QuillonTest, AboutBoxOpensFromTheSystemMenu) {
-  Process& quillon = Start();
+  Process& quillon = [&]() -> Process& {
+    LocaleEnvironment english("C.UTF-8");
+    return Start();
+  }();
   Dialog main = AwaitConnected();
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(Eventually([&] { return FocusedWindow() == main.x; }));
@@ -498,6 +538,71 @@ TEST_F(QuillonTest, AboutBoxOpensFromTheSystemMenu) {
   EXPECT_EQ(Text(main, IDC_EDIT_CURRENT_KEY), "CTRL+L");
   CloseWith(main, quillon);
 }
+
+struct LocaleTexts {
+  const char* name;  // of the test and its screenshots
+  const char* lang;
+  const char* ok;
+  Lines systemMenu;
+};
+
+void PrintTo(const LocaleTexts& locale, std::ostream* out) { *out << locale.lang; }
+
+class QuillonLocaleTest : public QuillonTest, public testing::WithParamInterface<LocaleTexts> {};
+
+// What the window system supplies itself (a message box's button, the
+// system menu's items) is in the language of the user's locale; what the
+// program brings stays as its resources give it, the About item in Korean.
+TEST_P(QuillonLocaleTest, SystemTextsFollowTheLocale) {
+  const LocaleTexts& locale = GetParam();
+  Process& quillon = [&]() -> Process& {
+    LocaleEnvironment environment(locale.lang);
+    return Start();
+  }();
+  Dialog main = AwaitConnected();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(win::user::RemoteGetSystemMenuTexts(main.hwnd), locale.systemMenu);
+
+  ASSERT_TRUE(Eventually([&] { return FocusedWindow() == main.x; }));
+  const std::size_t windows = VisibleWindowsOfClass("quillon").size();
+  ASSERT_TRUE(Keys({"keydown", "Alt_L", "key", "space", "keyup", "Alt_L"}));
+  ASSERT_TRUE(Eventually([&] { return VisibleWindowsOfClass("quillon").size() > windows; }))
+      << "Alt+Space opened no system menu";
+  Screenshot(std::string("system-menu-") + locale.name + ".png");
+  ASSERT_TRUE(Keys({"key", "Escape"}));
+  ASSERT_TRUE(Eventually([&] { return VisibleWindowsOfClass("quillon").size() == windows; }))
+      << "the system menu stays open";
+
+  ASSERT_TRUE(Click(main, IDC_EDIT_DELAY));
+  ASSERT_TRUE(Eventually([&] { return FocusedWindow() == main.x; }));
+  ASSERT_TRUE(Keys({"type", "300"}));
+  ASSERT_TRUE(Eventually([&] { return Text(main, IDC_EDIT_DELAY) == "300"; }))
+      << "the delay box shows \"" << Text(main, IDC_EDIT_DELAY) << "\"";
+  ASSERT_TRUE(Click(main, IDC_BTN_APPLY_DELAY));
+  // Titled with the program's name, which is its file's.
+  Dialog box = Await("quillon");
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(Text(box, IDC_MSGBOX_TEXT), "valid value is 500(ms)~5000(ms)");
+  EXPECT_EQ(Text(box, IDOK), locale.ok);
+  Screenshot(std::string("message-box-") + locale.name + ".png");
+  ASSERT_TRUE(Click(box, IDOK));
+  EXPECT_TRUE(Eventually([] { return FindWindowA(nullptr, "quillon") == nullptr; }))
+      << "the message box stays open";
+  CloseWith(main, quillon);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, QuillonLocaleTest,
+    testing::Values(
+        LocaleTexts{.name = "English",
+                    .lang = "en_US.UTF-8",
+                    .ok = "OK",
+                    .systemMenu = {"&Move", "", "&Close\tAlt+F4", "", "Quillon 정보(&A)..."}},
+        LocaleTexts{.name = "Korean",
+                    .lang = "ko_KR.UTF-8",
+                    .ok = "확인",
+                    .systemMenu = {"이동(&M)", "", "닫기(&C)\tAlt+F4", "", "Quillon 정보(&A)..."}}),
+    [](const testing::TestParamInfo<LocaleTexts>& info) { return std::string(info.param.name); });
 
 // Identifying a three-step device holds the program's one thread for eleven
 // seconds and more. Meanwhile the window repaints when it is uncovered, and a

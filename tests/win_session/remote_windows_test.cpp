@@ -12,12 +12,15 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/devices/clock.h"
 #include "platform/win/kernel.h"
 #include "platform/win/user/remote_inspection.h"
 #include "platform/win/user/remote_windows.h"
 #include "platform/win/user/remote_windows_protocol.h"
+#include "platform/win/user/system_texts.h"
+#include "platform/win/winnls.h"
 #include "platform/win/winuser.h"
 #include "tests/win_session/helpers/dialog_peer.h"
 #include "tests/win_session/session_fixture.h"
@@ -507,6 +510,16 @@ TEST_F(RemoteDialogTest, IconsCrossAsTheResourceIdsTheyWereLoadedFrom) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
 }
 
+// The window system's own items in the language that the peer, like this
+// process, takes from the environment, and the item that the peer added.
+TEST_F(RemoteDialogTest, SystemMenuCrossesAsItsTexts) {
+  const SystemTexts& texts = SystemTextsOf(GetUserDefaultUILanguage());
+  EXPECT_EQ(RemoteGetSystemMenuTexts(dialog),
+            (std::vector<std::string>{texts.move, "", texts.close, "", dialog_peer::kAboutItem}));
+  EXPECT_TRUE(RemoteGetSystemMenuTexts(GetDlgItem(dialog, dialog_peer::kKeyEdit)).empty())
+      << "a control has no system menu";
+}
+
 // What a test tool clicks: the controls stand where the template puts them in
 // the dialog, in pixels of the base units of the dialog's font (6 by 13 for
 // the system font on the peer's null display).
@@ -539,6 +552,7 @@ TEST_F(RemoteDialogTest, ControlsOfAnEndedProcessAnswerAsWindowsThatAreGone) {
   EXPECT_FALSE(IsWindowVisible(edit));
   EXPECT_EQ(GetDlgItem(dialog, dialog_peer::kKeyEdit), nullptr);
   EXPECT_EQ(RemoteGetIconResourceId(GetDlgItem(dialog, dialog_peer::kSystemIcon)), 0);
+  EXPECT_TRUE(RemoteGetSystemMenuTexts(dialog).empty());
   RECT rect{1, 2, 3, 4};
   EXPECT_FALSE(GetWindowRect(edit, &rect));
 }

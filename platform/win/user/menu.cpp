@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Menus and the system menu. A window with WS_SYSMENU gets its default system
 // menu on first request: "Restore", "Minimize" (with a minimise box), "Move",
-// "Size" (with a sizing frame) and "Close", in the Korean of the system's
-// other texts.
+// "Size" (with a sizing frame) and "Close", in the thread's UI language.
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/win/kernel.h"
+#include "platform/win/user/system_texts.h"
 #include "platform/win/user/user_state.h"
 
 namespace win::user {
@@ -48,14 +48,15 @@ MenuItem* ItemOf(HMENU menu, UINT item, UINT flags) {
 }  // namespace
 
 HMENU CreateDefaultSystemMenu(DWORD style) {
+  const SystemTexts& texts = SystemTextsOf(GetThreadUILanguage());
   HMENU menu = CreatePopupMenu();
   UINT restore = MF_STRING | MF_GRAYED;
-  if (style & WS_MINIMIZEBOX) AppendMenuA(menu, restore, SC_RESTORE, "이전 크기로(&R)");
-  AppendMenuA(menu, MF_STRING, SC_MOVE, "이동(&M)");
-  if (style & WS_THICKFRAME) AppendMenuA(menu, MF_STRING, SC_SIZE, "크기 조정(&S)");
-  if (style & WS_MINIMIZEBOX) AppendMenuA(menu, MF_STRING, SC_MINIMIZE, "최소화(&N)");
+  if (style & WS_MINIMIZEBOX) AppendMenuA(menu, restore, SC_RESTORE, texts.restore);
+  AppendMenuA(menu, MF_STRING, SC_MOVE, texts.move);
+  if (style & WS_THICKFRAME) AppendMenuA(menu, MF_STRING, SC_SIZE, texts.size);
+  if (style & WS_MINIMIZEBOX) AppendMenuA(menu, MF_STRING, SC_MINIMIZE, texts.minimize);
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(menu, MF_STRING, SC_CLOSE, "닫기(&C)\tAlt+F4");
+  AppendMenuA(menu, MF_STRING, SC_CLOSE, texts.close);
   return menu;
 }
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Message boxes: a modal dialog of the window system with the caption, an
-// icon, the text and the buttons of its type.
+// icon, the text and the buttons of its type, named in the thread's UI
+// language.
 #include <algorithm>
 #include <vector>
 
 #include "platform/win/placement.h"
+#include "platform/win/user/system_texts.h"
 #include "platform/win/user/user_state.h"
 
 namespace win::user {
@@ -12,17 +14,21 @@ namespace {
 
 struct Button {
   int id;
-  const char* text;
+  const char* SystemTexts::*text;
 };
 
 std::vector<Button> ButtonsOf(UINT type) {
+  using T = SystemTexts;
   switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, "확인"}, {IDCANCEL, "취소"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, "중단(&A)"}, {IDRETRY, "다시 시도(&R)"}, {IDIGNORE, "무시(&I)"}};
-    case MB_YESNOCANCEL: return {{IDYES, "예(&Y)"}, {IDNO, "아니요(&N)"}, {IDCANCEL, "취소"}};
-    case MB_YESNO: return {{IDYES, "예(&Y)"}, {IDNO, "아니요(&N)"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, "다시 시도(&R)"}, {IDCANCEL, "취소"}};
-    default: return {{IDOK, "확인"}};
+    case MB_OKCANCEL: return {{IDOK, &T::ok}, {IDCANCEL, &T::cancel}};
+    case MB_ABORTRETRYIGNORE:
+      return {{IDABORT, &T::abort}, {IDRETRY, &T::retry}, {IDIGNORE, &T::ignore}};
+    case MB_YESNOCANCEL: return {{IDYES, &T::yes}, {IDNO, &T::no}, {IDCANCEL, &T::cancel}};
+    case MB_YESNO: return {{IDYES, &T::yes}, {IDNO, &T::no}};
+    case MB_RETRYCANCEL: return {{IDRETRY, &T::retry}, {IDCANCEL, &T::cancel}};
+    case MB_CANCELTRYCONTINUE:
+      return {{IDCANCEL, &T::cancel}, {IDTRYAGAIN, &T::tryAgain}, {IDCONTINUE, &T::continueOn}};
+    default: return {{IDOK, &T::ok}};
   }
 }
 
@@ -60,6 +66,7 @@ INT_PTR CALLBACK MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lP
 }
 
 DialogTemplate BoxTemplate(LPCSTR text, LPCSTR caption, UINT type) {
+  const SystemTexts& texts = SystemTextsOf(GetThreadUILanguage());
   std::vector<Button> buttons = ButtonsOf(type);
   int defaultIndex = std::min<int>(static_cast<int>((type & MB_DEFMASK) >> 8),
                                    static_cast<int>(buttons.size()) - 1);
@@ -75,7 +82,7 @@ DialogTemplate BoxTemplate(LPCSTR text, LPCSTR caption, UINT type) {
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE;
   t.cx = width;
   t.cy = static_cast<short>(buttonsY + 21);
-  t.caption = caption ? caption : "오류";
+  t.caption = caption ? caption : texts.errorCaption;
   t.fontName = "MS Shell Dlg";
   t.pointSize = 9;
   t.items.push_back(DialogItemTemplate{IDC_MSGBOX_ICON, "Static", "", 7, 7, 21, 20,
@@ -87,7 +94,7 @@ DialogTemplate BoxTemplate(LPCSTR text, LPCSTR caption, UINT type) {
   for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
     DWORD kind = i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
     t.items.push_back(DialogItemTemplate{buttons[static_cast<std::size_t>(i)].id, "Button",
-                                         buttons[static_cast<std::size_t>(i)].text,
+                                         texts.*buttons[static_cast<std::size_t>(i)].text,
                                          static_cast<short>(x + i * 54), buttonsY, 50, 14,
                                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 0});
   }

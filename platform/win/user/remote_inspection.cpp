@@ -138,6 +138,19 @@ peer::Answer AnswerWindowRect(const peer::Request& request) {
   return answer;
 }
 
+peer::Answer AnswerSystemMenuTexts(const peer::Request& request) {
+  peer::Answer answer;
+  HMENU menu = GetSystemMenu(WindowOf(request), FALSE);
+  int count = menu != nullptr ? GetMenuItemCount(menu) : 0;
+  for (int position = 0; position < count; ++position) {
+    char text[256] = "";
+    GetMenuStringA(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+    answer.text += std::string(position > 0 ? "\n" : "") + text;
+  }
+  answer.value = static_cast<std::uint64_t>(std::max(count, 0));
+  return answer;
+}
+
 // In place before main, so that a program linked with the module answers from
 // its first window on without a line of its own.
 [[maybe_unused]] const bool kInPlace = [] {
@@ -149,6 +162,7 @@ peer::Answer AnswerWindowRect(const peer::Request& request) {
   ServeRequestKind(inspection::IsVisible, &AnswerIsVisible);
   ServeRequestKind(inspection::IconId, &AnswerIconId);
   ServeRequestKind(inspection::WindowRect, &AnswerWindowRect);
+  ServeRequestKind(inspection::SystemMenuTexts, &AnswerSystemMenuTexts);
   return true;
 }();
 
@@ -157,6 +171,20 @@ peer::Answer AnswerWindowRect(const peer::Request& request) {
 int RemoteGetIconResourceId(HWND control) {
   std::optional<peer::Answer> answer = Ask(control, inspection::IconId);
   return answer ? static_cast<int>(std::min<std::uint64_t>(answer->value, INT_MAX)) : 0;
+}
+
+std::vector<std::string> RemoteGetSystemMenuTexts(HWND window) {
+  std::vector<std::string> texts;
+  std::optional<peer::Answer> answer = Ask(window, inspection::SystemMenuTexts);
+  if (!answer || answer->value == 0) return texts;
+  std::size_t from = 0;
+  for (std::size_t end = answer->text.find('\n'); end != std::string::npos;
+       end = answer->text.find('\n', from)) {
+    texts.push_back(answer->text.substr(from, end - from));
+    from = end + 1;
+  }
+  texts.push_back(answer->text.substr(from));
+  return texts;
 }
 
 }  // namespace win::user

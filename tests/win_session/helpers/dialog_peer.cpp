@@ -2,8 +2,8 @@
 // A process that shows a dialog, titled after its argument, through the real
 // window system and answers the window search with it, as a running program
 // would. Its controls (ids in dialog_peer.h) cover what a test tool reads:
-// texts, a disabled and a hidden control, and icons from a resource and from
-// the system. Writes "ready" once it answers; the end of its standard input
+// texts, a disabled and a hidden control, icons from a resource and from the
+// system, and an item of its own in the system menu. Writes "ready" once it answers; the end of its standard input
 // ends it.
 #include <poll.h>
 #include <unistd.h>
@@ -64,6 +64,9 @@ int main(int argc, char** argv) {
   }
   SendMessageA(GetDlgItem(dialog, dialog_peer::kSystemIcon), STM_SETICON,
                reinterpret_cast<WPARAM>(LoadIconA(nullptr, IDI_WARNING)), 0);
+  HMENU systemMenu = GetSystemMenu(dialog, FALSE);
+  AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(systemMenu, MF_STRING, 0x10, dialog_peer::kAboutItem);
 
   // The window inspection module, linked in, answers what is asked of the
   // dialog's controls.

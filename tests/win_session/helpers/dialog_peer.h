@@ -19,5 +19,7 @@ constexpr const char* kKeyText = "Ctrl+Shift+F12";
 constexpr const char* kApplyText = "Apply";
 // Three-byte characters, so that a cut can fall inside one.
 constexpr const char* kHiddenText = "키 저장";
+// Added to the dialog's system menu after a separator.
+constexpr const char* kAboutItem = "Peer 정보(&A)...";
 
 }  // namespace dialog_peer
