@@ -8,12 +8,13 @@
 set -euo pipefail
 
 # Running the program on an X11 or Wayland desktop (the README's list for
-# packagers): Qt 6 Widgets, whose libqt6gui6 holds the X11 (xcb) platform
-# plugin, the Wayland one, libudev, TinyXML, xcb-xkb, and the fonts the
-# dialogs are drawn with, Korean text included.
+# packagers): the Qt 6 libraries, of which libqt6gui6 holds the X11 (xcb)
+# platform plugin, the Wayland plugin, libudev, TinyXML, xcb and xcb-xkb, and
+# the fonts the dialogs are drawn with, Korean text included. The installation
+# test checks that these hold what the installed program loads.
 run_packages=(
-  libqt6widgets6 libqt6gui6 qt6-wayland
-  libudev1 libtinyxml2.6.2v5 libxcb-xkb1
+  libqt6core6 libqt6gui6 libqt6widgets6 qt6-wayland
+  libudev1 libtinyxml2.6.2v5 libxcb1 libxcb-xkb1
   fonts-dejavu-core fonts-nanum
 )
 
