@@ -35,6 +35,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=O
 cmake --build build -j "$jobs"
 run_ctest --test-dir build --output-on-failure -j "$jobs"
 
+# What a packager and a new user do, beside the test builds: a plain configure
+# with CMake's default generator, and run.sh, then cmake --install, on a fresh
+# copy of the sources.
+bash tests/install/plain_build_test.sh build-default
+bash tests/install/run_script_test.sh
+
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON \
   -DBUILD_TESTING=ON -DQUILLON_WERROR=ON
 cmake --build build-asan -j "$jobs"
