@@ -91,13 +91,13 @@ fi
 if command -v dpkg-query >/dev/null; then
   run_set=" $(sed -n '/^run_packages=(/,/^)/{/[()]/d;p}' "$source/scripts/install-deps.sh" | tr -s ' \n' '  ') "
   multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || c++ -print-multiarch)
+  libraries=$(readelf -d "$root/libexec/quillon/quillon" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
   needed=()
-  for library in $(readelf -d "$root/libexec/quillon/quillon" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
-    case $library in
-      libasan.* | libubsan.* | libtsan.* | liblsan.*) ;;  # a sanitizer build's, not the program's
-      *) needed+=("*/$multiarch/$library") ;;
-    esac
-  done
+  # A sanitizer build links every library on its link line, used or not (the
+  # test build's libcurl among them): its libraries are not the program's.
+  if ! grep -qE '^lib(a|ub|t)san\.' <<<"$libraries"; then
+    for library in $libraries; do needed+=("*/$multiarch/$library"); done
+  fi
   needed+=("*/qt6/plugins/platforms/libqxcb.so" "*/qt6/plugins/platforms/libqwayland-generic.so")
   for family in "DejaVu Sans" NanumGothic; do
     font=$(fc-list ":family=$family" file | sed -n '1s/: *$//p')
