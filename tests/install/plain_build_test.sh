@@ -21,11 +21,12 @@ fail() {
 }
 
 rm -rf "$build"
-cmake -S "$source" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+# The generator that CMake picks by itself, whatever the environment names.
+env -u CMAKE_GENERATOR cmake -S "$source" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build "$build" -j "$(nproc)"
 
 [ -s "$build/compile_commands.json" ] || fail "no compile commands"
-if grep -q -- '-Werror' "$build/compile_commands.json"; then
+if grep -qE -- '-Werror( |"|$)' "$build/compile_commands.json"; then
   fail "a plain configure compiles with -Werror"
 fi
 
@@ -40,7 +41,8 @@ mapfile -t programs < <(find "$build" -type f -perm -u+x \( -name quillon -o -na
 {
   nm -g --defined-only "${archives[@]}" "$(c++ -print-file-name=libc_nonshared.a)" \
     "$(c++ -print-libgcc-file-name)" 2>/dev/null | awk 'NF == 3 { print $3 }'
-  ldd "${programs[@]}" | awk '$2 == "=>" && $3 ~ /^\// { print $3 } $1 ~ /^\// && $1 !~ /:$/ { print $1 }' | sort -u |
+  ldd "${programs[@]}" |
+    awk '$2 == "=>" && $3 ~ /^\// { print $3 } $1 ~ /^\// && $1 !~ /:$/ { print $1 }' | sort -u |
     while read -r library; do
       nm -D --defined-only "$library" | awk 'NF == 3 { sub(/@.*/, "", $3); print $3 }'
     done
