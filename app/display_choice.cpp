@@ -15,7 +15,7 @@ std::unique_ptr<display::qt::QtDisplay> desktop;
 }  // namespace
 
 bool InstallDisplay(int& argc, char** argv) {
-  desktop = display::qt::QtDisplay::Open(argc, argv);
+  desktop = display::qt::QtDisplay::Open(argc, argv, QUILLON_APP_ID);
   if (desktop == nullptr) {
     std::fprintf(stderr, "%s: no desktop to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n",
                  argc > 0 ? argv[0] : "quillon");

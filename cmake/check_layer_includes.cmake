@@ -80,4 +80,7 @@ if(wrong)
   message(FATAL_ERROR "${LAYER} includes headers that it may not:\n${listed}\n"
                       "It may include: ${may}")
 endif()
+# Ninja makes the folders of a command's outputs, Makefiles do not.
+cmake_path(GET STAMP PARENT_PATH stamp_folder)
+file(MAKE_DIRECTORY "${stamp_folder}")
 file(TOUCH "${STAMP}")

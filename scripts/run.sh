@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs what building and running Quillon needs, builds the program alone
-# (no tests) and starts it on the desktop.
+# Installs what building and running Quillon needs (only what is missing),
+# builds it without the tests and starts it on the desktop.
 #
 # To try it without hardware, name a simulated device file (a path relative
 # to the repository's root, or to the folder you run this from):
@@ -21,8 +21,10 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
-# The program, and the udev rule that the README's "Device access" installs by hand.
-cmake --build build -j "$(nproc)" --target quillon quillon_udev_rule
+# Everything a build without tests makes: the program, the udev rule that the
+# README's "Device access" installs by hand, and every file that
+# `cmake --install build` installs afterwards (the icons too).
+cmake --build build -j "$(nproc)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   cat >&2 <<'TEXT'

@@ -31,12 +31,18 @@ run_ctest() {
   return "$status"
 }
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUILLON_WERROR=ON
 cmake --build build -j "$jobs"
 run_ctest --test-dir build --output-on-failure -j "$jobs"
 
+# What a packager and a new user do, beside the test builds: a plain configure
+# with CMake's default generator, and run.sh, then cmake --install, on a fresh
+# copy of the sources.
+bash tests/install/plain_build_test.sh build-default
+bash tests/install/run_script_test.sh
+
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON \
-  -DBUILD_TESTING=ON
+  -DBUILD_TESTING=ON -DQUILLON_WERROR=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_ctest --test-dir build-asan --output-on-failure -j "$jobs"
@@ -44,7 +50,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 if command -v clang++ >/dev/null; then
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DQUILLON_FUZZ=ON -DQUILLON_QT=OFF -DBUILD_TESTING=ON
+    -DQUILLON_FUZZ=ON -DQUILLON_QT=OFF -DBUILD_TESTING=ON -DQUILLON_WERROR=ON
   cmake --build build-fuzz -j "$jobs"
   run_ctest --test-dir build-fuzz --output-on-failure -L fuzz
 fi

@@ -124,9 +124,10 @@ bool Red(std::uint32_t pixel) {
   return r > g + 80 && r > b + 80;
 }
 
-// The compositor maps the main dialog, and the pixels it shows are the
-// dialog's, with the device's state: the green status icon and the current
-// key in red. Nothing else is on the screen.
+// The compositor maps the main dialog, under the desktop entry's id, so that
+// the desktop shows it with the entry's name and icon; and the pixels it
+// shows are the dialog's, with the device's state: the green status icon and
+// the current key in red. Nothing else is on the screen.
 TEST_F(QuillonOnWaylandTest, TheWindowShowsAndPaintsTheDevicesState) {
   Process& quillon = Start();
   HWND main = AwaitConnected();
@@ -135,6 +136,7 @@ TEST_F(QuillonOnWaylandTest, TheWindowShowsAndPaintsTheDevicesState) {
   std::optional<ShownWindow> shown = AwaitOneShown();
   ASSERT_TRUE(shown) << "the compositor shows no one window \"Quillon\"";
   EXPECT_EQ(shown->pid, quillon.Pid());
+  EXPECT_EQ(shown->appId, QUILLON_APP_ID);
 
   const std::string artifacts = E2E_ARTIFACTS;
   std::filesystem::create_directories(artifacts);

@@ -4,11 +4,12 @@
 # layout: exactly the expected files (no build tool, no test machinery), the
 # program and its device list together in libexec/quillon, the command on PATH
 # as a relative link to it, the udev rule where udev reads it, the desktop
-# entry, its icon in every size and the AppStream description, both valid.
-# Then starts the installed command through the link, with a simulated capture
-# key and no desktop (Qt's offscreen platform), and waits for the first frame
-# the device receives: the program sends it only once it has found its device
-# list, beside the link's target.
+# entry, its icon in every size and the AppStream description, both valid;
+# and that what the program loads at run time comes from the packages named
+# for running it. Then starts the installed command through the link, with a
+# simulated capture key and no desktop (Qt's offscreen platform), and waits for
+# the first frame the device receives: the program sends it only once it has
+# found its device list, beside the link's target.
 #   installed_files_test.sh <cmake> <build dir> <source dir>
 set -euo pipefail
 cmake=$1 build=$2 source=$3
@@ -80,6 +81,39 @@ if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$metainfo" || fail "the AppStream description is not valid"
 else
   echo "appstreamcli is not installed; the AppStream description is not validated"
+fi
+
+# What the installed program needs at run time comes from the packages that
+# scripts/install-deps.sh names for running it, the README's list for
+# packagers: the libraries it links to, Qt's platform plugins for X11 and
+# Wayland, and the fonts the dialogs are drawn with. The C and C++ runtimes
+# come with every system.
+if command -v dpkg-query >/dev/null; then
+  run_set=" $(sed -n '/^run_packages=(/,/^)/{/[()]/d;p}' "$source/scripts/install-deps.sh" | tr -s ' \n' '  ') "
+  multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || c++ -print-multiarch)
+  libraries=$(readelf -d "$root/libexec/quillon/quillon" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+  needed=()
+  # A sanitizer build links every library on its link line, used or not (the
+  # test build's libcurl among them): its libraries are not the program's.
+  if ! grep -qE '^lib(a|ub|t)san\.' <<<"$libraries"; then
+    for library in $libraries; do needed+=("*/$multiarch/$library"); done
+  fi
+  needed+=("*/qt6/plugins/platforms/libqxcb.so" "*/qt6/plugins/platforms/libqwayland-generic.so")
+  for family in "DejaVu Sans" NanumGothic; do
+    font=$(fc-list ":family=$family" file | sed -n '1s/: *$//p')
+    [ -n "$font" ] || fail "the dialogs' font $family is not installed"
+    needed+=("$font")
+  done
+  owners=$(dpkg-query -S "${needed[@]}" 2>"$scratch/unowned") \
+    || fail "no package holds:"$'\n'"$(cat "$scratch/unowned")"
+  while read -r package; do
+    case " libc6 libstdc++6 libgcc-s1 $run_set" in
+      *" $package "*) ;;
+      *) fail "install-deps.sh does not name $package, which the program needs to run:"$'\n'"$owners" ;;
+    esac
+  done < <(sed 's/: .*//' <<<"$owners" | tr ',' '\n' | sed 's/^ *//; s/:.*//' | sort -u)
+else
+  echo "dpkg-query is not there; the run-time packages are not checked"
 fi
 
 # Named objects of a session of its own, so that no running copy counts.

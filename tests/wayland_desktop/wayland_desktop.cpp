@@ -27,7 +27,8 @@ std::string FileBytes(const std::string& path) {
 }
 
 // weston's scene graph lists each view with a line that names its role,
-// client and title, and a line with its place:
+// client, title and app id (" of <app id>" only when the client gave one),
+// and a line with its place:
 //   View 0 (role xdg_toplevel, PID 812, surface ID 7, top-level window 'T' of app, 0x...):
 //           position: (52, 355) -> (441, 759)
 std::vector<ShownWindow> ParseSceneGraph(const std::string& text) {
@@ -39,15 +40,25 @@ std::vector<ShownWindow> ParseSceneGraph(const std::string& text) {
       inTopLevel = false;
       std::size_t pid = line.find("PID ");
       std::size_t title = line.find("top-level window '");
-      std::size_t titleEnd = line.rfind("' of ");
+      std::size_t end = line.rfind(", 0x");
       if (line.find("role xdg_toplevel,") == std::string::npos || pid == std::string::npos ||
-          title == std::string::npos || titleEnd == std::string::npos || titleEnd < title) {
+          title == std::string::npos || end == std::string::npos || end < title) {
+        continue;
+      }
+      title += sizeof "top-level window '" - 1;
+      std::size_t titleEnd = line.rfind("' of ", end);
+      std::size_t appId = std::string::npos;
+      if (titleEnd != std::string::npos && titleEnd >= title) {
+        appId = titleEnd + sizeof "' of " - 1;
+      } else if (end > title && line[end - 1] == '\'') {
+        titleEnd = end - 1;
+      } else {
         continue;
       }
       ShownWindow window;
       window.pid = static_cast<pid_t>(std::strtol(line.c_str() + pid + 4, nullptr, 10));
-      title += sizeof "top-level window '" - 1;
       window.title = line.substr(title, titleEnd - title);
+      if (appId != std::string::npos) window.appId = line.substr(appId, end - appId);
       windows.push_back(window);
       inTopLevel = true;
     } else if (inTopLevel && line.find("position: (") != std::string::npos) {

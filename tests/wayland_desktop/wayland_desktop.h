@@ -21,6 +21,9 @@ namespace waylanddesktop {
 struct ShownWindow {
   pid_t pid = 0;
   std::string title;
+  // The name the client gave its window for the desktop to find its desktop
+  // entry by (xdg_toplevel's app id); empty when it gave none.
+  std::string appId;
   // The surface's place on the screen, the window's decoration included.
   int left = 0;
   int top = 0;

@@ -103,7 +103,7 @@ struct QtDisplay::State {
   }
 };
 
-std::unique_ptr<QtDisplay> QtDisplay::Open(int& argc, char** argv) {
+std::unique_ptr<QtDisplay> QtDisplay::Open(int& argc, char** argv, const std::string& desktopEntry) {
   std::unique_ptr<QApplication> application;
   if (QCoreApplication::instance() == nullptr) {
     if (!DesktopNamed()) return nullptr;
@@ -113,6 +113,8 @@ std::unique_ptr<QtDisplay> QtDisplay::Open(int& argc, char** argv) {
   } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
     return nullptr;  // a process without widgets cannot show any
   }
+  // Before the first window: Qt gives a Wayland window its app id as it makes it.
+  if (!desktopEntry.empty()) QGuiApplication::setDesktopFileName(QString::fromStdString(desktopEntry));
   // Disabled text in the system's colour for it, legible on the dialogs' face.
   QPalette palette = QApplication::palette();
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {

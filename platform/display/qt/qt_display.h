@@ -28,8 +28,11 @@ class QtDisplay final : public win::DisplayDriver {
   // one) and becomes the current display driver. nullptr when no desktop is
   // named in the environment (DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM),
   // where Qt would end the process instead. `argc` and `argv` must outlive
-  // the display.
-  static std::unique_ptr<QtDisplay> Open(int& argc, char** argv);
+  // the display. `desktopEntry` is the program's desktop entry id (its file
+  // name without ".desktop"): under Wayland the windows carry it as their
+  // app id, by which the desktop finds the entry's name and icon; empty
+  // leaves Qt's choice, the executable's name.
+  static std::unique_ptr<QtDisplay> Open(int& argc, char** argv, const std::string& desktopEntry = {});
   // Stops being the display driver and closes the windows it shows.
   ~QtDisplay() override;
   QtDisplay(const QtDisplay&) = delete;
