@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -424,6 +425,173 @@ TEST_F(HidrawRecordTest, UnplugDuringAReadIsAnIoError) {
   const BYTE frame[13] = {};
   EXPECT_EQ(HidDevice_Write(dev.get(), frame, 13), HID_ERR_IO);
   EXPECT_EQ(Read(1).status, HID_ERR_IO);
+}
+
+// A keyboard (report id 1) and the device's own reports (id 0x3F) on one
+// node, as composite receivers carry them. Both are 9 bytes long with their
+// id: the mock node is a byte stream, which reports of one length keep apart.
+std::vector<std::uint8_t> KeyboardAndVendorDescriptor() {
+  std::vector<std::uint8_t> d = hidraw_test::BootKeyboardDescriptor(0x01);
+  std::vector<std::uint8_t> vendor = hidraw_test::VendorDescriptor(0x3F, 8, 8);
+  d.insert(d.end(), vendor.begin(), vendor.end());
+  return d;
+}
+
+// The keyboard's report with every byte 1: where the flood outruns the mock
+// node's buffer, the node may cut a report, and a read then starts within
+// one; it still reads as the keyboard's, as a real node's whole reports do.
+const Report kKeyboardReport(9, 0x01);
+
+// A device that sends its keyboard's reports from a thread of its own, as
+// fast as the node takes them, for at most `most`. With a reply, it sends
+// nothing until `replyAfter`, then `ahead` keyboard reports and the reply in
+// one write, and then the flood.
+class Flood {
+ public:
+  struct Plan {
+    Millis most;
+    Report reply{};
+    Millis replyAfter{0};
+    int ahead = 0;
+  };
+
+  Flood(hidraw_test::DeviceEnd& end, Plan plan) : end_(end), plan_(std::move(plan)) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~Flood() { Stop(nullptr); }
+
+  // Returns once the first write has gone to the node.
+  void AwaitStarted() const {
+    const devices::TimePoint deadline = Now() + kPatience;
+    while (writes_.load() == 0 && Now() < deadline) std::this_thread::yield();
+  }
+  bool Running() const { return !done_.load(); }
+
+  // Ends the flood; a thread blocked on a full node gets room from `dev`.
+  void Stop(HidDevice* dev) {
+    stop_.store(true);
+    while (dev != nullptr && !done_.load()) HidDevice_FlushQueue(dev);
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void Run() {
+    const devices::TimePoint start = Now();
+    Report batch;
+    for (int i = 0; i < 64; ++i) batch.insert(batch.end(), kKeyboardReport.begin(), kKeyboardReport.end());
+    bool replied = plan_.reply.empty();
+    while (!stop_.load() && Now() - start < plan_.most) {
+      if (replied) {
+        end_.Send(batch);
+      } else if (Now() - start >= plan_.replyAfter) {
+        Report first;
+        for (int i = 0; i < plan_.ahead; ++i) first.insert(first.end(), kKeyboardReport.begin(), kKeyboardReport.end());
+        first.insert(first.end(), plan_.reply.begin(), plan_.reply.end());
+        end_.Send(first);
+        replied = true;
+      } else {
+        std::this_thread::sleep_for(Millis(1));
+        continue;
+      }
+      writes_.fetch_add(1);
+    }
+    done_.store(true);
+  }
+
+  hidraw_test::DeviceEnd& end_;
+  const Plan plan_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> done_{false};
+  std::atomic<int> writes_{0};
+  std::thread thread_;
+};
+
+// Records when the thread passes through the clock's blocker, where the
+// display keeps the windows alive during a wait.
+class BlockerPasses {
+ public:
+  BlockerPasses() {
+    devices::SetBlocker([this](devices::TimePoint until, devices::WaitFd fd) {
+      times_.push_back(Now());
+      return devices::PollOrSleepUntil(until, fd);
+    });
+  }
+  ~BlockerPasses() { devices::SetBlocker(nullptr); }
+
+  std::size_t Count() const { return times_.size(); }
+  // The longest stretch between `from`, the passes and `to` without a pass.
+  devices::Clock::duration LongestGap(devices::TimePoint from, devices::TimePoint to) const {
+    devices::Clock::duration longest{0};
+    devices::TimePoint last = from;
+    for (devices::TimePoint t : times_) {
+      longest = std::max(longest, t - last);
+      last = t;
+    }
+    return std::max(longest, to - last);
+  }
+
+ private:
+  std::vector<devices::TimePoint> times_;
+};
+
+// A node that carries a keyboard besides the device's own reports gets the
+// keyboard's reports too, which the program never sees. However fast they
+// come, the read ends at its time-out (as on Windows, where they never reach
+// the device's handle), takes a reply that comes within it, and the display
+// runs all the while. Real time: the figures have a loaded machine's margins.
+TEST_F(HidrawRecordTest, AFloodOfTheKeyboardsReportsHoldsNeitherTheReadNorTheDisplay) {
+  const DWORD kTimeout = 500;
+  const Millis timeout{kTimeout};
+  const Report reply = {0x3F, 3, 'A', 'B', 'C', 0, 0, 0, 0};
+  struct Case {
+    const char* name;
+    Flood::Plan plan;
+    HidStatus status;
+    Bytes bytes;
+    Millis atLeast;
+  } cases[] = {
+      {"nothing for the reader", {.most = 10 * timeout}, HID_ERR_TIMEOUT, {}, timeout},
+      {"a reply within the time-out",
+       {.most = 10 * timeout, .reply = reply, .replyAfter = timeout / 4, .ahead = 300},
+       HID_OK,
+       {'A', 'B', 'C'},
+       timeout / 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int device = Plug({.descriptor = KeyboardAndVendorDescriptor()});
+    ASSERT_EQ(Open(""), HID_OK);
+    ASSERT_EQ(dev->wInputReportLength, 9);
+    dev->dwReadTimeout = kTimeout;
+
+    Flood flood(bed.End(device), c.plan);
+    if (c.plan.reply.empty()) flood.AwaitStarted();
+    devices::TimePoint start;
+    devices::TimePoint end;
+    ReadResult r;
+    std::size_t passes = 0;
+    devices::Clock::duration longestGap{};
+    {
+      BlockerPasses blocker;
+      start = Now();
+      r = Read(3);
+      end = Now();
+      passes = blocker.Count();
+      longestGap = blocker.LongestGap(start, end);
+    }
+    const bool floodedThroughout = flood.Running();
+    flood.Stop(dev.get());
+
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.bytes, c.bytes);
+    EXPECT_GE(end - start, c.atLeast);
+    EXPECT_LT(end - start, 3 * timeout) << "the read's bound is twice its time-out";
+    EXPECT_TRUE(floodedThroughout);
+    EXPECT_GT(passes, 0u) << "the display never ran";
+    EXPECT_LT(longestGap, timeout / 2) << "the display stood still";
+    HidDevice_Close(dev.get());
+    bed.Unplug(device);
+  }
 }
 
 // Runs the message loop's part for device notices until `count` have come.

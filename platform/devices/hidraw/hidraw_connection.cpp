@@ -22,7 +22,8 @@ constexpr int kMaxFlushReads = 256;
 constexpr std::size_t kFlushScratch = 4096;
 // A read takes at most this many reports that the system keeps for itself
 // before it says that nothing is waiting, so that a chattering keyboard cannot
-// hold it; the wait that follows finds the node readable again at once.
+// hold it. The node is then still readable: the wait that follows lets the
+// display run and looks at its deadline before the next read (hidraw_source).
 constexpr int kMaxDroppedPerRead = 64;
 
 // How a removed device shows itself: the kernel answers EIO (reads) or ENODEV
