@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -592,6 +593,86 @@ TEST_F(HidrawRecordTest, AFloodOfTheKeyboardsReportsHoldsNeitherTheReadNorTheDis
     HidDevice_Close(dev.get());
     bed.Unplug(device);
   }
+}
+
+// The threads and descriptors of this process.
+struct ProcessCensus {
+  std::size_t threads = 0;
+  std::size_t descriptors = 0;
+  bool operator==(const ProcessCensus&) const = default;
+
+  static ProcessCensus Take() {
+    auto count = [](const char* folder) {
+      std::size_t n = 0;
+      for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
+      return n;
+    };
+    return {count("/proc/self/task"), count("/proc/self/fd")};
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const ProcessCensus& c) {
+  return out << c.threads << " threads, " << c.descriptors << " descriptors";
+}
+
+// Waits until the census comes to `expected`; the census then.
+ProcessCensus AwaitCensus(const ProcessCensus& expected) {
+  const devices::TimePoint deadline = Now() + kPatience;
+  ProcessCensus now = ProcessCensus::Take();
+  while (!(now == expected) && Now() < deadline) {
+    std::this_thread::sleep_for(Millis(5));
+    now = ProcessCensus::Take();
+  }
+  return now;
+}
+
+// A device that takes no output reports: the report the tool gives up on
+// stays in the kernel until the kernel's own time-out, with the thread that
+// writes it and the connection's descriptors. However often the tool reopens
+// the device, it leaves one such report per node: a later write waits its
+// time-out while that one is still there. Unplugging ends it, and frees all.
+TEST_F(HidrawRecordTest, OneReportPerNodeStaysInTheKernelHoweverOftenTheDeviceIsReopened) {
+  const int device = Plug({});
+  const ProcessCensus idle = ProcessCensus::Take();
+  const BYTE first[13] = {'G', 'C', 'K', 1};
+  const BYTE later[13] = {'S', 'C', 'K', 1};
+  auto writeAndClose = [&](const BYTE* frame) {
+    ASSERT_EQ(Open(""), HID_OK);
+    dev->dwWriteTimeout = 50;
+    devices::TimePoint start = Now();
+    EXPECT_EQ(HidDevice_Write(dev.get(), frame, 13), HID_ERR_TIMEOUT);
+    EXPECT_GE(Now() - start, Millis(50));
+    EXPECT_LT(Now() - start, kPatience);
+    start = Now();
+    EXPECT_EQ(HidDevice_Close(dev.get()), HID_OK);
+    EXPECT_LT(Now() - start, kPatience) << "closing does not wait for the kernel";
+  };
+
+  bed.End(device).HoldWrites();
+  writeAndClose(first);
+  const devices::TimePoint deadline = Now() + kPatience;
+  while (!bed.End(device).WriteWaiting() && Now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(bed.End(device).WriteWaiting());
+  const ProcessCensus held = ProcessCensus::Take();
+  for (int reopen = 1; reopen <= 8; ++reopen) {
+    SCOPED_TRACE(reopen);
+    writeAndClose(later);
+  }
+  EXPECT_EQ(ProcessCensus::Take(), held);
+
+  // The first report reaches the device once it takes reports again; the
+  // later ones never went to the kernel.
+  bed.End(device).ReleaseWrites();
+  EXPECT_EQ(AwaitCensus(idle), idle);
+  std::vector<Report> received = bed.End(device).Received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0][2], 'G');
+
+  bed.End(device).HoldWrites();
+  writeAndClose(first);
+  writeAndClose(later);
+  bed.Unplug(device);
+  EXPECT_EQ(AwaitCensus(idle), idle);
 }
 
 // Runs the message loop's part for device notices until `count` have come.
