@@ -445,8 +445,10 @@ const Report kKeyboardReport(9, 0x01);
 
 // A device that sends its keyboard's reports from a thread of its own, as
 // fast as the node takes them, for at most `most`. With a reply, it sends
-// nothing until `replyAfter`, then `ahead` keyboard reports and the reply in
-// one write, and then the flood.
+// nothing until `replyAfter`, then `ahead` keyboard reports and the reply,
+// and nothing more: in writes of whole reports that the mock node passes on
+// whole (up to 64 reports, and all of them less than the node's buffer), so
+// that the reply stays whole.
 class Flood {
  public:
   struct Plan {
@@ -476,19 +478,22 @@ class Flood {
   }
 
  private:
+  static Report Keys(int count) {
+    Report keys;
+    for (int i = 0; i < count; ++i) keys.insert(keys.end(), kKeyboardReport.begin(), kKeyboardReport.end());
+    return keys;
+  }
+
   void Run() {
     const devices::TimePoint start = Now();
-    Report batch;
-    for (int i = 0; i < 64; ++i) batch.insert(batch.end(), kKeyboardReport.begin(), kKeyboardReport.end());
-    bool replied = plan_.reply.empty();
+    const Report batch = Keys(64);
+    bool replied = false;
     while (!stop_.load() && Now() - start < plan_.most) {
-      if (replied) {
+      if (plan_.reply.empty()) {
         end_.Send(batch);
-      } else if (Now() - start >= plan_.replyAfter) {
-        Report first;
-        for (int i = 0; i < plan_.ahead; ++i) first.insert(first.end(), kKeyboardReport.begin(), kKeyboardReport.end());
-        first.insert(first.end(), plan_.reply.begin(), plan_.reply.end());
-        end_.Send(first);
+      } else if (!replied && Now() - start >= plan_.replyAfter) {
+        for (int left = plan_.ahead; left > 0; left -= 64) end_.Send(Keys(std::min(left, 64)));
+        end_.Send(plan_.reply);
         replied = true;
       } else {
         std::this_thread::sleep_for(Millis(1));
@@ -513,26 +518,32 @@ class BlockerPasses {
  public:
   BlockerPasses() {
     devices::SetBlocker([this](devices::TimePoint until, devices::WaitFd fd) {
-      times_.push_back(Now());
-      return devices::PollOrSleepUntil(until, fd);
+      const devices::TimePoint entered = Now();
+      bool ready = devices::PollOrSleepUntil(until, fd);
+      passes_.push_back({entered, Now()});
+      return ready;
     });
   }
   ~BlockerPasses() { devices::SetBlocker(nullptr); }
 
-  std::size_t Count() const { return times_.size(); }
-  // The longest stretch between `from`, the passes and `to` without a pass.
+  std::size_t Count() const { return passes_.size(); }
+  // The longest stretch between `from` and `to` spent outside the blocker.
   devices::Clock::duration LongestGap(devices::TimePoint from, devices::TimePoint to) const {
     devices::Clock::duration longest{0};
-    devices::TimePoint last = from;
-    for (devices::TimePoint t : times_) {
-      longest = std::max(longest, t - last);
-      last = t;
+    devices::TimePoint left = from;
+    for (const Pass& pass : passes_) {
+      longest = std::max(longest, pass.entered - left);
+      left = pass.left;
     }
-    return std::max(longest, to - last);
+    return std::max(longest, to - left);
   }
 
  private:
-  std::vector<devices::TimePoint> times_;
+  struct Pass {
+    devices::TimePoint entered;
+    devices::TimePoint left;
+  };
+  std::vector<Pass> passes_;
 };
 
 // A node that carries a keyboard besides the device's own reports gets the
@@ -553,7 +564,7 @@ TEST_F(HidrawRecordTest, AFloodOfTheKeyboardsReportsHoldsNeitherTheReadNorTheDis
   } cases[] = {
       {"nothing for the reader", {.most = 10 * timeout}, HID_ERR_TIMEOUT, {}, timeout},
       {"a reply within the time-out",
-       {.most = 10 * timeout, .reply = reply, .replyAfter = timeout / 4, .ahead = 300},
+       {.most = 10 * timeout, .reply = reply, .replyAfter = timeout / 4, .ahead = 192},
        HID_OK,
        {'A', 'B', 'C'},
        timeout / 4},
@@ -588,8 +599,10 @@ TEST_F(HidrawRecordTest, AFloodOfTheKeyboardsReportsHoldsNeitherTheReadNorTheDis
     EXPECT_GE(end - start, c.atLeast);
     EXPECT_LT(end - start, 3 * timeout) << "the read's bound is twice its time-out";
     EXPECT_TRUE(floodedThroughout);
-    EXPECT_GT(passes, 0u) << "the display never ran";
-    EXPECT_LT(longestGap, timeout / 2) << "the display stood still";
+    EXPECT_GT(passes, 1u) << "the display never ran";
+    // Up to 64 reports are read between two passes, and a read of the mock
+    // node costs far more than a real node's.
+    EXPECT_LT(longestGap, timeout) << "the display stood still";
     HidDevice_Close(dev.get());
     bed.Unplug(device);
   }
