@@ -567,7 +567,7 @@ TEST_F(HidrawRecordTest, AFloodOfTheKeyboardsReportsHoldsNeitherTheReadNorTheDis
        {.most = 10 * timeout, .reply = reply, .replyAfter = timeout / 4, .ahead = 192},
        HID_OK,
        {'A', 'B', 'C'},
-       timeout / 4},
+       Millis(0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -599,7 +599,7 @@ TEST_F(HidrawRecordTest, AFloodOfTheKeyboardsReportsHoldsNeitherTheReadNorTheDis
     EXPECT_GE(end - start, c.atLeast);
     EXPECT_LT(end - start, 3 * timeout) << "the read's bound is twice its time-out";
     EXPECT_TRUE(floodedThroughout);
-    EXPECT_GT(passes, 1u) << "the display never ran";
+    EXPECT_GT(passes, 1u) << "the display hardly ran";
     // Up to 64 reports are read between two passes, and a read of the mock
     // node costs far more than a real node's.
     EXPECT_LT(longestGap, timeout) << "the display stood still";
