@@ -95,6 +95,11 @@ void RunDue() {
 
 void SetBlocker(Blocker blocker) { State().blocker = std::move(blocker); }
 
+void RunBlockerOnce() {
+  ClockState& s = State();
+  if (!s.isVirtual && s.blocker) s.blocker(Clock::now(), WaitFd{});
+}
+
 bool PollOrSleepUntil(TimePoint until, WaitFd fd) {
   if (fd.fd < 0) {
     std::this_thread::sleep_until(until);

@@ -59,6 +59,10 @@ struct WaitFd {
 using Blocker = std::function<bool(TimePoint until, WaitFd fd)>;
 void SetBlocker(Blocker blocker);  // empty: the plain way
 bool PollOrSleepUntil(TimePoint until, WaitFd fd);
+// Passes through the blocker once without blocking (its end is now), so that
+// what it keeps alive runs even while a wait finds no time to block. Nothing
+// to do on the virtual clock or the plain way.
+void RunBlockerOnce();
 
 // Waits until `deadline`, running scheduled events as they fall due. With
 // `wake`, returns early (true) as soon as it holds, checked after each event

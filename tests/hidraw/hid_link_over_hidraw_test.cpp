@@ -10,6 +10,8 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -424,6 +426,266 @@ TEST_F(HidrawRecordTest, UnplugDuringAReadIsAnIoError) {
   const BYTE frame[13] = {};
   EXPECT_EQ(HidDevice_Write(dev.get(), frame, 13), HID_ERR_IO);
   EXPECT_EQ(Read(1).status, HID_ERR_IO);
+}
+
+// A keyboard (report id 1) and the device's own reports (id 0x3F) on one
+// node, as composite receivers carry them. Both are 9 bytes long with their
+// id: the mock node is a byte stream, which reports of one length keep apart.
+std::vector<std::uint8_t> KeyboardAndVendorDescriptor() {
+  std::vector<std::uint8_t> d = hidraw_test::BootKeyboardDescriptor(0x01);
+  std::vector<std::uint8_t> vendor = hidraw_test::VendorDescriptor(0x3F, 8, 8);
+  d.insert(d.end(), vendor.begin(), vendor.end());
+  return d;
+}
+
+// The keyboard's report with every byte 1: where the flood outruns the mock
+// node's buffer, the node may cut a report, and a read then starts within
+// one; it still reads as the keyboard's, as a real node's whole reports do.
+const Report kKeyboardReport(9, 0x01);
+
+// A device that sends its keyboard's reports from a thread of its own, as
+// fast as the node takes them, for at most `most`. With a reply, it sends
+// nothing until `replyAfter`, then `ahead` keyboard reports and the reply,
+// and nothing more: in writes of whole reports that the mock node passes on
+// whole (up to 64 reports, and all of them less than the node's buffer), so
+// that the reply stays whole.
+class Flood {
+ public:
+  struct Plan {
+    Millis most;
+    Report reply{};
+    Millis replyAfter{0};
+    int ahead = 0;
+  };
+
+  Flood(hidraw_test::DeviceEnd& end, Plan plan) : end_(end), plan_(std::move(plan)) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~Flood() { Stop(nullptr); }
+
+  // Returns once the first write has gone to the node.
+  void AwaitStarted() const {
+    const devices::TimePoint deadline = Now() + kPatience;
+    while (writes_.load() == 0 && Now() < deadline) std::this_thread::yield();
+  }
+  bool Running() const { return !done_.load(); }
+
+  // Ends the flood; a thread blocked on a full node gets room from `dev`.
+  void Stop(HidDevice* dev) {
+    stop_.store(true);
+    while (dev != nullptr && !done_.load()) HidDevice_FlushQueue(dev);
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  static Report Keys(int count) {
+    Report keys;
+    for (int i = 0; i < count; ++i) keys.insert(keys.end(), kKeyboardReport.begin(), kKeyboardReport.end());
+    return keys;
+  }
+
+  void Run() {
+    const devices::TimePoint start = Now();
+    const Report batch = Keys(64);
+    bool replied = false;
+    while (!stop_.load() && Now() - start < plan_.most) {
+      if (plan_.reply.empty()) {
+        end_.Send(batch);
+      } else if (!replied && Now() - start >= plan_.replyAfter) {
+        for (int left = plan_.ahead; left > 0; left -= 64) end_.Send(Keys(std::min(left, 64)));
+        end_.Send(plan_.reply);
+        replied = true;
+      } else {
+        std::this_thread::sleep_for(Millis(1));
+        continue;
+      }
+      writes_.fetch_add(1);
+    }
+    done_.store(true);
+  }
+
+  hidraw_test::DeviceEnd& end_;
+  const Plan plan_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> done_{false};
+  std::atomic<int> writes_{0};
+  std::thread thread_;
+};
+
+// Records when the thread passes through the clock's blocker, where the
+// display keeps the windows alive during a wait.
+class BlockerPasses {
+ public:
+  BlockerPasses() {
+    devices::SetBlocker([this](devices::TimePoint until, devices::WaitFd fd) {
+      const devices::TimePoint entered = Now();
+      bool ready = devices::PollOrSleepUntil(until, fd);
+      passes_.push_back({entered, Now()});
+      return ready;
+    });
+  }
+  ~BlockerPasses() { devices::SetBlocker(nullptr); }
+
+  std::size_t Count() const { return passes_.size(); }
+  // The longest stretch between `from` and `to` spent outside the blocker.
+  devices::Clock::duration LongestGap(devices::TimePoint from, devices::TimePoint to) const {
+    devices::Clock::duration longest{0};
+    devices::TimePoint left = from;
+    for (const Pass& pass : passes_) {
+      longest = std::max(longest, pass.entered - left);
+      left = pass.left;
+    }
+    return std::max(longest, to - left);
+  }
+
+ private:
+  struct Pass {
+    devices::TimePoint entered;
+    devices::TimePoint left;
+  };
+  std::vector<Pass> passes_;
+};
+
+// A node that carries a keyboard besides the device's own reports gets the
+// keyboard's reports too, which the program never sees. However fast they
+// come, the read ends at its time-out (as on Windows, where they never reach
+// the device's handle), takes a reply that comes within it, and the display
+// runs all the while. Real time: the figures have a loaded machine's margins.
+TEST_F(HidrawRecordTest, AFloodOfTheKeyboardsReportsHoldsNeitherTheReadNorTheDisplay) {
+  const DWORD kTimeout = 500;
+  const Millis timeout{kTimeout};
+  const Report reply = {0x3F, 3, 'A', 'B', 'C', 0, 0, 0, 0};
+  struct Case {
+    const char* name;
+    Flood::Plan plan;
+    HidStatus status;
+    Bytes bytes;
+    Millis atLeast;
+  } cases[] = {
+      {"nothing for the reader", {.most = 10 * timeout}, HID_ERR_TIMEOUT, {}, timeout},
+      {"a reply within the time-out",
+       {.most = 10 * timeout, .reply = reply, .replyAfter = timeout / 4, .ahead = 192},
+       HID_OK,
+       {'A', 'B', 'C'},
+       Millis(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int device = Plug({.descriptor = KeyboardAndVendorDescriptor()});
+    ASSERT_EQ(Open(""), HID_OK);
+    ASSERT_EQ(dev->wInputReportLength, 9);
+    dev->dwReadTimeout = kTimeout;
+
+    Flood flood(bed.End(device), c.plan);
+    if (c.plan.reply.empty()) flood.AwaitStarted();
+    devices::TimePoint start;
+    devices::TimePoint end;
+    ReadResult r;
+    std::size_t passes = 0;
+    devices::Clock::duration longestGap{};
+    {
+      BlockerPasses blocker;
+      start = Now();
+      r = Read(3);
+      end = Now();
+      passes = blocker.Count();
+      longestGap = blocker.LongestGap(start, end);
+    }
+    const bool floodedThroughout = flood.Running();
+    flood.Stop(dev.get());
+
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.bytes, c.bytes);
+    EXPECT_GE(end - start, c.atLeast);
+    EXPECT_LT(end - start, 3 * timeout) << "the read's bound is twice its time-out";
+    EXPECT_TRUE(floodedThroughout);
+    EXPECT_GT(passes, 1u) << "the display hardly ran";
+    // Up to 64 reports are read between two passes, and a read of the mock
+    // node costs far more than a real node's.
+    EXPECT_LT(longestGap, timeout) << "the display stood still";
+    HidDevice_Close(dev.get());
+    bed.Unplug(device);
+  }
+}
+
+// The threads and descriptors of this process.
+struct ProcessCensus {
+  std::size_t threads = 0;
+  std::size_t descriptors = 0;
+  bool operator==(const ProcessCensus&) const = default;
+
+  static ProcessCensus Take() {
+    auto count = [](const char* folder) {
+      std::size_t n = 0;
+      for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
+      return n;
+    };
+    return {count("/proc/self/task"), count("/proc/self/fd")};
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const ProcessCensus& c) {
+  return out << c.threads << " threads, " << c.descriptors << " descriptors";
+}
+
+// Waits until the census comes to `expected`; the census then.
+ProcessCensus AwaitCensus(const ProcessCensus& expected) {
+  const devices::TimePoint deadline = Now() + kPatience;
+  ProcessCensus now = ProcessCensus::Take();
+  while (!(now == expected) && Now() < deadline) {
+    std::this_thread::sleep_for(Millis(5));
+    now = ProcessCensus::Take();
+  }
+  return now;
+}
+
+// A device that takes no output reports: the report the tool gives up on
+// stays in the kernel until the kernel's own time-out, with the thread that
+// writes it and the connection's descriptors. However often the tool reopens
+// the device, it leaves one such report per node: a later write waits its
+// time-out while that one is still there. Unplugging ends it, and frees all.
+TEST_F(HidrawRecordTest, OneReportPerNodeStaysInTheKernelHoweverOftenTheDeviceIsReopened) {
+  const int device = Plug({});
+  const ProcessCensus idle = ProcessCensus::Take();
+  const BYTE first[13] = {'G', 'C', 'K', 1};
+  const BYTE later[13] = {'S', 'C', 'K', 1};
+  auto writeAndClose = [&](const BYTE* frame) {
+    ASSERT_EQ(Open(""), HID_OK);
+    dev->dwWriteTimeout = 50;
+    devices::TimePoint start = Now();
+    EXPECT_EQ(HidDevice_Write(dev.get(), frame, 13), HID_ERR_TIMEOUT);
+    EXPECT_GE(Now() - start, Millis(50));
+    EXPECT_LT(Now() - start, kPatience);
+    start = Now();
+    EXPECT_EQ(HidDevice_Close(dev.get()), HID_OK);
+    EXPECT_LT(Now() - start, kPatience) << "closing does not wait for the kernel";
+  };
+
+  bed.End(device).HoldWrites();
+  writeAndClose(first);
+  const devices::TimePoint deadline = Now() + kPatience;
+  while (!bed.End(device).WriteWaiting() && Now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(bed.End(device).WriteWaiting());
+  const ProcessCensus held = ProcessCensus::Take();
+  for (int reopen = 1; reopen <= 8; ++reopen) {
+    SCOPED_TRACE(reopen);
+    writeAndClose(later);
+  }
+  EXPECT_EQ(ProcessCensus::Take(), held);
+
+  // The first report reaches the device once it takes reports again; the
+  // later ones never went to the kernel.
+  bed.End(device).ReleaseWrites();
+  EXPECT_EQ(AwaitCensus(idle), idle);
+  std::vector<Report> received = bed.End(device).Received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0][2], 'G');
+
+  bed.End(device).HoldWrites();
+  writeAndClose(first);
+  writeAndClose(later);
+  bed.Unplug(device);
+  EXPECT_EQ(AwaitCensus(idle), idle);
 }
 
 // Runs the message loop's part for device notices until `count` have come.

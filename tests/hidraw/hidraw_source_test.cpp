@@ -437,14 +437,23 @@ TEST_F(HidrawSourceTest, AWriteTheDeviceDoesNotTakeHoldsNoOne) {
   auto again = Open(name, false, &error);
   EXPECT_TRUE(again) << static_cast<int>(error);
 
-  // The abandoned report reaches the device once it takes it; the next one follows.
-  bed.End(device).ReleaseWrites();
+  // The node has one report in the kernel at a time: the new connection's
+  // waits while the abandoned one is there.
   ASSERT_TRUE(again);
   Report next = GetFrameReport();
   next[2] = 'S';
   EXPECT_EQ(again->WriteReport(next.data(), next.size()), IoStatus::WouldBlock);
-  ASSERT_TRUE(source->Wait(*again, true, Now() + kPatience));
-  EXPECT_EQ(again->WriteReport(next.data(), next.size()), IoStatus::Done);
+  EXPECT_FALSE(source->Wait(*again, true, Now() + Millis(50)));
+  EXPECT_EQ(again->WriteReport(next.data(), next.size()), IoStatus::WouldBlock);
+
+  // The abandoned report reaches the device once it takes it; the next one follows.
+  bed.End(device).ReleaseWrites();
+  IoStatus status = IoStatus::WouldBlock;
+  const devices::TimePoint patience = Now() + kPatience;
+  while (status == IoStatus::WouldBlock && source->Wait(*again, true, patience)) {
+    status = again->WriteReport(next.data(), next.size());
+  }
+  EXPECT_EQ(status, IoStatus::Done);
   EXPECT_EQ(bed.End(device).Received(), (std::vector<Report>{request, next}));
 }
 

@@ -9,6 +9,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <map>
+#include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -22,7 +25,8 @@ constexpr int kMaxFlushReads = 256;
 constexpr std::size_t kFlushScratch = 4096;
 // A read takes at most this many reports that the system keeps for itself
 // before it says that nothing is waiting, so that a chattering keyboard cannot
-// hold it; the wait that follows finds the node readable again at once.
+// hold it. The node is then still readable: the wait that follows lets the
+// display run and looks at its deadline before the next read (hidraw_source).
 constexpr int kMaxDroppedPerRead = 64;
 
 // How a removed device shows itself: the kernel answers EIO (reads) or ENODEV
@@ -78,10 +82,51 @@ struct OutputWrite {
   }
 };
 
+// The output report of each node that is still in the kernel, whichever
+// connection handed it over. A closed connection's report stays there until
+// the device takes it or the kernel's time-out ends it, with its thread and
+// the connection's descriptors; a device that takes no reports at all would
+// otherwise gather one of each per reopen. So each node has at most one: a
+// later report waits for it, as a second report of one connection does.
+// Entries lapse on their own when the write's thread lets go of it.
+class WritesInTheKernel {
+ public:
+  static std::shared_ptr<OutputWrite> Of(const std::string& node) {
+    std::lock_guard lock(Mutex());
+    auto& writes = Writes();
+    auto it = writes.find(node);
+    if (it == writes.end()) return nullptr;
+    std::shared_ptr<OutputWrite> write = it->second.lock();
+    if (!write || write->finished.load(std::memory_order_acquire)) {
+      writes.erase(it);
+      return nullptr;
+    }
+    return write;
+  }
+
+  static void Set(const std::string& node, const std::shared_ptr<OutputWrite>& write) {
+    std::lock_guard lock(Mutex());
+    Writes()[node] = write;
+  }
+
+ private:
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static std::map<std::string, std::weak_ptr<OutputWrite>>& Writes() {
+    static std::map<std::string, std::weak_ptr<OutputWrite>> writes;
+    return writes;
+  }
+};
+
 class HidrawConnection final : public HidConnection {
  public:
   HidrawConnection(std::shared_ptr<NodeFiles> files, const HidrawNode& node)
-      : files_(std::move(files)), numbered_(node.numberedReports), systemReports_(node.systemReports),
+      : files_(std::move(files)),
+        node_(node.syspath),
+        numbered_(node.numberedReports),
+        systemReports_(node.systemReports),
         info_(node.info) {}
 
   ~HidrawConnection() override {
@@ -120,6 +165,7 @@ class HidrawConnection final : public HidConnection {
         return static_cast<std::size_t>(ended->written) == ended->report.size() ? IoStatus::Done : IoStatus::Error;
       }
     }
+    if (EarlierWritePending()) return IoStatus::WouldBlock;
     auto write = std::make_shared<OutputWrite>();
     write->report.assign(report, report + length);
     write->files = files_;
@@ -128,12 +174,14 @@ class HidrawConnection final : public HidConnection {
     } catch (const std::system_error&) {
       return IoStatus::Error;
     }
+    WritesInTheKernel::Set(node_, write);
     write_ = std::move(write);
     return IoStatus::WouldBlock;
   }
 
   void CancelWrite() override {
     if (write_) write_->abandoned = true;
+    earlier_.reset();  // nothing of this connection's waits for it any more
   }
 
   bool FlushInput() override {
@@ -153,15 +201,22 @@ class HidrawConnection final : public HidConnection {
 
   bool Readable() override { return gone_ || Ready(POLLIN); }
   bool Writable() override {
-    if (gone_ || !write_ || write_->finished.load(std::memory_order_acquire)) return true;
+    if (gone_) return true;
+    const std::shared_ptr<OutputWrite>& current = write_ ? write_ : earlier_;
+    if (!current || current->finished.load(std::memory_order_acquire)) return true;
     // A write signals after it has finished, so a signal taken here while the
     // current one still runs came from one before it; left in place, it would
     // wake every wait at once.
-    DrainWriteSignal();
-    return write_->finished.load(std::memory_order_acquire);
+    DrainWriteSignal(*current->files);
+    return current->finished.load(std::memory_order_acquire);
   }
 
-  int PollFd(bool forWrite) const override { return forWrite ? files_->writeDone : files_->node; }
+  // While an earlier connection's report holds the node, its end is what a
+  // write waits for.
+  int PollFd(bool forWrite) const override {
+    if (!forWrite) return files_->node;
+    return !write_ && earlier_ ? earlier_->files->writeDone : files_->writeDone;
+  }
 
  private:
   IoStatus ReadOne(std::uint8_t* buffer, std::size_t capacity, std::size_t* got) {
@@ -197,9 +252,18 @@ class HidrawConnection final : public HidConnection {
     return r > 0 && (p.revents & (events | POLLHUP | POLLERR | POLLNVAL)) != 0;
   }
 
-  void DrainWriteSignal() {
+  // Whether a report that another connection of the node left in the kernel
+  // (one closed since, or one open beside this one) is still there; this
+  // connection keeps it, and so the descriptor it signals, while it waits.
+  bool EarlierWritePending() {
+    earlier_ = WritesInTheKernel::Of(node_);
+    return earlier_ != nullptr;
+  }
+
+  void DrainWriteSignal() { DrainWriteSignal(*files_); }
+  static void DrainWriteSignal(const NodeFiles& files) {
     std::uint64_t count = 0;
-    ssize_t n = ::read(files_->writeDone, &count, sizeof count);
+    ssize_t n = ::read(files.writeDone, &count, sizeof count);
     (void)n;  // nothing to drain is fine too
   }
 
@@ -214,10 +278,12 @@ class HidrawConnection final : public HidConnection {
   }
 
   std::shared_ptr<NodeFiles> files_;
+  std::string node_;  // the node's sysfs path: which reports in the kernel are this node's
   bool numbered_;
   std::bitset<256> systemReports_;
   bool gone_ = false;
-  std::shared_ptr<OutputWrite> write_;  // the report last handed to the kernel
+  std::shared_ptr<OutputWrite> write_;    // the report last handed to the kernel
+  std::shared_ptr<OutputWrite> earlier_;  // another connection's report, that the next one waits for
   HidInterfaceInfo info_;
 };
 

@@ -60,6 +60,12 @@ class HidrawSource final : public DeviceSource {
   }
 
   bool Wait(HidConnection& connection, bool forWrite, TimePoint deadline) override {
+    // The caller comes here after a look at the connection found nothing for
+    // it, yet the node may be readable all the same, and stay so: a device
+    // that keeps sending its keyboard's reports, which the connection drops.
+    // The wait would then end at once every time without blocking, and with
+    // it the display's part of blocking: so it passes through once first.
+    RunBlockerOnce();
     auto ready = [&] { return forWrite ? connection.Writable() : connection.Readable(); };
     return SleepUntil(deadline, ready, WaitFd{connection.PollFd(forWrite), POLLIN});
   }

@@ -91,10 +91,11 @@ bool DeviceFile::WaitUntil(bool forWrite, devices::TimePoint deadline,
   for (;;) {
     Progress();
     if (done()) return true;
-    if (!devices::CurrentSource().Wait(*connection_, forWrite, deadline)) {
-      Progress();
-      return done();
-    }
+    // A device can be ready again and again without completing anything (a
+    // node that keeps bringing reports that are not the reader's), so the
+    // deadline is looked at on every round, not only when the device is quiet.
+    if (devices::Now() >= deadline) return false;
+    devices::CurrentSource().Wait(*connection_, forWrite, deadline);
   }
 }
 
