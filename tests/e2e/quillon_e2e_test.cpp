@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -676,6 +677,68 @@ TEST_F(QuillonTest, AnIdleProgramSleeps) {
   EXPECT_LE(WakeUpsOverTwoSeconds(quillon), kFew) << "off the screen";
   ASSERT_TRUE(Keys({"windowmap", "--sync", std::to_string(main.x)}));
   CloseWith(main, quillon);
+}
+
+// When its desktop goes (the X server dies), the program ends at once, by
+// itself and with status 1: waiting for the user, and in the middle of
+// identifying a device, before its window is shown (when Qt does not run)
+// and while it is. Identifying the three-step device takes eleven seconds
+// and more, and no frame follows the first one: the program did not finish
+// the exchange. What the device received are whole frames.
+TEST_F(QuillonTest, TheProgramEndsAtOnceWhenItsDesktopGoes) {
+  enum class When { kWaitingForTheUser, kIdentifyingBeforeItShows, kIdentifyingWhileItShows };
+  struct Case {
+    When when;
+    const char* what;
+  };
+  const Case cases[] = {
+      {When::kWaitingForTheUser, "waiting for the user"},
+      {When::kIdentifyingBeforeItShows, "identifying a device before the window shows"},
+      {When::kIdentifyingWhileItShows, "identifying a device with the window shown"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(work_ + "/frames.log");
+    desktop_.reset();
+    desktop_ = std::make_unique<XServer>();
+    ASSERT_TRUE(desktop_->Up());
+    const bool failedBefore = HasFailure();
+    switch (c.when) {
+      case When::kWaitingForTheUser:
+        WriteDevices(true);
+        Start();
+        AwaitConnected();
+        break;
+      case When::kIdentifyingBeforeItShows:
+        WriteDevices(true, Variant::kThreeStep);
+        Start();
+        ASSERT_TRUE(Eventually([&] { return Frames().size() == 1; }));
+        ASSERT_EQ(VisibleWindowTitled("Quillon"), 0u) << "shown before the identification";
+        break;
+      case When::kIdentifyingWhileItShows:
+        WriteDevices(false);
+        Start();
+        Await("Quillon");
+        WriteDevices(true, Variant::kThreeStep);
+        ASSERT_TRUE(Eventually([&] { return Frames().size() == 1; }));
+        break;
+    }
+    ASSERT_EQ(HasFailure(), failedBefore) << "the program did not get there";
+    const std::size_t framesBefore = Frames().size();
+
+    desktop_->Kill();
+    const auto killed = std::chrono::steady_clock::now();
+    std::optional<int> code = copies_.back()->WaitForExit();
+    const auto took = std::chrono::steady_clock::now() - killed;
+    EXPECT_EQ(code, 1) << "ended by a signal, or with another status";
+    // Loose, for a busy machine; far below the identification's time.
+    EXPECT_LT(took, 5s);
+    const Lines frames = Frames();
+    EXPECT_EQ(frames.size(), framesBefore) << "frames were sent after the desktop went";
+    for (const std::string& frame : frames) {
+      EXPECT_EQ(frame.size(), Report(kGetKey).size()) << frame;
+    }
+  }
 }
 
 }  // namespace

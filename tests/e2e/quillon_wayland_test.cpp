@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -187,6 +188,19 @@ TEST_F(QuillonOnWaylandTest, ASecondStartEndsAndLeavesOneWindow) {
   EXPECT_EQ(FindWindowA(nullptr, "Quillon"), main);
   EXPECT_TRUE(IsWindowVisible(main));
   EXPECT_EQ(Text(main, IDC_EDIT_CURRENT_KEY), "CTRL+L");
+}
+
+// When the compositor dies, the program ends at once, by itself and with
+// status 1.
+TEST_F(QuillonOnWaylandTest, TheProgramEndsAtOnceWhenTheCompositorGoes) {
+  Process& quillon = Start();
+  ASSERT_NE(AwaitConnected(), nullptr);
+  ASSERT_TRUE(AwaitOneShown());
+  desktop_->Kill();
+  const auto killed = std::chrono::steady_clock::now();
+  EXPECT_EQ(quillon.WaitForExit(), 1) << "ended by a signal, or with another status";
+  // Loose, for a busy machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(5));
 }
 
 }  // namespace

@@ -152,6 +152,10 @@ Compositor::~Compositor() {
   if (server_) unsetenv("WAYLAND_DISPLAY");
 }
 
+void Compositor::Kill() {
+  if (server_) server_->Kill();
+}
+
 std::vector<ShownWindow> Compositor::TopLevels() const {
   xdesktop::ToolRun run = RunTool({"weston-debug", "scene-graph"});
   return run.exitCode == 0 ? ParseSceneGraph(run.output) : std::vector<ShownWindow>{};

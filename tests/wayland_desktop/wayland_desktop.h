@@ -55,6 +55,8 @@ class Compositor {
   Compositor& operator=(const Compositor&) = delete;
 
   bool Up() const { return server_ != nullptr; }
+  // The compositor dies at once, as in a crash; its clients lose their connection.
+  void Kill();
 
   // The top-level windows that it shows, the uppermost first.
   std::vector<ShownWindow> TopLevels() const;

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The window search across processes: a helper process with a dialog stands
 // in for a running copy of a program.
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -432,6 +434,117 @@ TEST_F(PeerServerTest, CallersBeyondTheBoundPushOutTheOldestSilentOnes) {
   for (std::size_t i = 0; i < idle.size(); ++i) {
     EXPECT_EQ(WhatCallerSees(idle[i]), i < 16 ? Seen::Dropped : Seen::Nothing) << i;
   }
+}
+
+// The process out of descriptors: every number up to its limit is taken but
+// `room`, until the object goes.
+class DescriptorShortage {
+ public:
+  explicit DescriptorShortage(int room) {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    }
+    rlimit low = saved_;
+    low.rlim_cur = static_cast<rlim_t>(highest) + 16;
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    for (int fd; (fd = dup(0)) >= 0;) fillers_.push_back(fd);
+    EXPECT_EQ(errno, EMFILE);
+    for (int i = 0; i < room && !fillers_.empty(); ++i) {
+      close(fillers_.back());
+      fillers_.pop_back();
+    }
+  }
+  ~DescriptorShortage() {
+    for (int fd : fillers_) close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+  DescriptorShortage(const DescriptorShortage&) = delete;
+  DescriptorShortage& operator=(const DescriptorShortage&) = delete;
+
+ private:
+  rlimit saved_{};
+  std::vector<int> fillers_;
+};
+
+// Whether the message loop's wait on the server would end at once.
+bool WouldWake() {
+  pollfd watch{PeerRequestFd(), POLLIN, 0};
+  return poll(&watch, 1, 0) > 0;
+}
+
+// A connection that cannot be taken stays queued, and the listening socket
+// readable: the loop must not wake for it again and again. The silent caller
+// who has waited longest makes room for it.
+TEST_F(PeerServerTest, OutOfDescriptorsTheOldestSilentCallerMakesRoom) {
+  std::vector<int> silent;
+  for (int i = 0; i < 3; ++i) {
+    silent.push_back(Connect());
+    ASSERT_GE(silent.back(), 0);
+  }
+  ServePeerRequests();
+  int asking = Connect();
+  ASSERT_GE(asking, 0);
+  Send(asking, FindRequest());
+
+  DescriptorShortage shortage(0);
+  ServePeerRequests();
+  EXPECT_EQ(WhatCallerSees(asking), Seen::Answer);
+  EXPECT_EQ(WhatCallerSees(silent[0]), Seen::Dropped);
+  EXPECT_EQ(WhatCallerSees(silent[1]), Seen::Nothing);
+  EXPECT_EQ(WhatCallerSees(silent[2]), Seen::Nothing);
+  EXPECT_FALSE(WouldWake());
+}
+
+// With no caller to let go, the descriptors being held elsewhere, the
+// listening socket rests a while, far less than a caller waits for its
+// answer, and is taken up again then.
+TEST_F(PeerServerTest, OutOfDescriptorsWithNoCallerToLetGoTheServerRestsAWhile) {
+  const devices::TimePoint start{std::chrono::hours(1)};
+  devices::UseVirtualClock(start);
+  int asking = Connect();
+  ASSERT_GE(asking, 0);
+  Send(asking, FindRequest());
+  {
+    DescriptorShortage shortage(0);
+    for (int turn = 0; turn < 3; ++turn) {
+      ServePeerRequests();
+      EXPECT_EQ(WhatCallerSees(asking), Seen::Nothing) << turn;
+      EXPECT_FALSE(WouldWake()) << "the loop would wake at once, without end; turn " << turn;
+      const devices::TimePoint rest = PeerRequestDeadline();
+      EXPECT_GT(rest, devices::Now()) << turn;
+      EXPECT_LT(rest, devices::Now() + peer::kAnswerLimit / 4) << turn;
+      devices::SleepUntil(rest);
+    }
+  }
+  ServePeerRequests();
+  EXPECT_EQ(WhatCallerSees(asking), Seen::Answer);
+  EXPECT_LT(devices::Now(), start + peer::kAnswerLimit) << "answered before the caller gave up";
+  EXPECT_EQ(PeerRequestDeadline(), devices::TimePoint::max());
+}
+
+// A caller answered gives its descriptor back: the next connection is taken
+// in the next turn, without a rest.
+TEST_F(PeerServerTest, OutOfDescriptorsAnAnsweredCallerMakesRoomForTheNext) {
+  const devices::TimePoint start{std::chrono::hours(1)};
+  devices::UseVirtualClock(start);
+  int first = Connect();
+  int second = Connect();
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  Send(first, FindRequest());
+  Send(second, FindRequest());
+
+  DescriptorShortage shortage(1);
+  ServePeerRequests();
+  EXPECT_EQ(WhatCallerSees(first), Seen::Answer);
+  EXPECT_EQ(WhatCallerSees(second), Seen::Nothing);
+  EXPECT_TRUE(WouldWake());
+  ServePeerRequests();
+  EXPECT_EQ(WhatCallerSees(second), Seen::Answer);
+  EXPECT_EQ(devices::Now(), start);
+  EXPECT_FALSE(WouldWake());
 }
 
 // A test tool's view of another process's dialog: the winuser.h calls on the

@@ -17,7 +17,7 @@
 
 namespace {
 
-using win::kernel::ChooseSessionDirectory;
+using win::kernel::SessionDirectoryChoice;
 
 // A user other than the one running the tests; only root can give it a folder.
 constexpr uid_t kOtherUser = 65534;
@@ -34,12 +34,29 @@ class SessionDirectoryTest : public SessionTest {
 
   std::string Fallback() const { return home_ + "/.cache/win32-session"; }
 
+  // The choice where the users' runtime folders are under `runtimeRoot`;
+  // by default a place that holds none.
+  SessionDirectoryChoice Choose(const std::string& runtimeRoot = "") const {
+    return win::kernel::ChooseSessionDirectory(runtimeRoot.empty() ? Runtime() + "/no-users"
+                                                                   : runtimeRoot);
+  }
+
   // A folder of the test's own with exactly `mode`.
   std::string Folder(const std::string& name, mode_t mode) const {
     std::string path = Runtime() + "/" + name;
     EXPECT_EQ(mkdir(path.c_str(), mode), 0) << path;
     EXPECT_EQ(chmod(path.c_str(), mode), 0) << path;
     return path;
+  }
+
+  // Whether this machine gives the test's user a private runtime folder,
+  // which the program takes when nothing else serves.
+  static bool OwnRuntimeFolderServes() {
+    const std::string own =
+        std::string(win::kernel::kUserRuntimeRoot) + "/" + std::to_string(geteuid());
+    struct stat st {};
+    return stat(own.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
   }
 
   static bool Contains(const std::string& text, const std::string& part) {
@@ -78,7 +95,7 @@ TEST_F(SessionDirectoryTest, RuntimeDirectoryServesOnlyWhenNoOtherUserCanTakeIts
     } else {
       unsetenv("XDG_RUNTIME_DIR");
     }
-    win::kernel::SessionDirectoryChoice choice = ChooseSessionDirectory();
+    SessionDirectoryChoice choice = Choose();
     const std::string what = c.runtime.value_or("(unset)");
     if (c.reason.empty()) {
       EXPECT_EQ(choice.path, *c.runtime + "/win32-session") << what;
@@ -125,9 +142,9 @@ TEST_F(SessionDirectoryTest, CacheFolderIsTakenFromXdgCacheHomeWhenItIsAnAbsolut
   unsetenv("XDG_RUNTIME_DIR");
   std::string cache = Folder("cache", 0700);
   setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-  EXPECT_EQ(ChooseSessionDirectory().path, cache + "/win32-session");
+  EXPECT_EQ(Choose().path, cache + "/win32-session");
   setenv("XDG_CACHE_HOME", "relative/cache", 1);
-  EXPECT_EQ(ChooseSessionDirectory().path, Fallback());
+  EXPECT_EQ(Choose().path, Fallback());
 }
 
 TEST_F(SessionDirectoryTest, WhenNoSafeFolderCanBeHadTheReasonIsSaid) {
@@ -171,13 +188,14 @@ TEST_F(SessionDirectoryTest, WhenNoSafeFolderCanBeHadTheReasonIsSaid) {
     std::filesystem::remove_all(cacheFolder);
     unsetenv("XDG_CACHE_HOME");
     c.prepare();
-    win::kernel::SessionDirectoryChoice choice = ChooseSessionDirectory();
+    SessionDirectoryChoice choice = Choose();
     EXPECT_EQ(choice.path, std::nullopt) << c.what;
     EXPECT_TRUE(Contains(choice.warning, "XDG_RUNTIME_DIR is not set, and ")) << choice.warning;
     EXPECT_TRUE(Contains(choice.warning, c.reason)) << c.what << ": " << choice.warning;
   }
 
   // What the user sees: the creation fails, and standard error says why, once.
+  if (OwnRuntimeFolderServes()) GTEST_SKIP() << "the user's runtime folder serves here";
   testing::internal::CaptureStderr();
   HANDLE first = CreateMutexA(nullptr, TRUE, "Unsafe");
   HANDLE second = CreateMutexA(nullptr, TRUE, "Unsafe");
@@ -185,7 +203,85 @@ TEST_F(SessionDirectoryTest, WhenNoSafeFolderCanBeHadTheReasonIsSaid) {
   EXPECT_EQ(first, nullptr);
   EXPECT_EQ(second, nullptr);
   EXPECT_EQ(said, std::string(program_invocation_short_name) + ": " +
-                      ChooseSessionDirectory().warning + "\n");
+                      win::kernel::ChooseSessionDirectory(win::kernel::kUserRuntimeRoot).warning +
+                      "\n");
+}
+
+// Root run with a user's environment (sudo -E keeps HOME and drops
+// XDG_RUNTIME_DIR): nothing is made in the user's home, whatever its cache
+// folder is like. Root's own runtime folder serves when it is private;
+// otherwise nothing does, and every start runs as the only copy.
+TEST_F(SessionDirectoryTest, AnotherUsersHomeIsLeftAsItIs) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+  unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_EQ(chown(home_.c_str(), kOtherUser, kOtherUser), 0);
+  const std::string cacheFolder = home_ + "/.cache";
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+  };
+  const Case cases[] = {
+      {"no cache folder", [] {}},
+      {"XDG_CACHE_HOME names one in the home, still to be made",
+       [&] { setenv("XDG_CACHE_HOME", cacheFolder.c_str(), 1); }},
+      {"the user's cache folder",
+       [&] {
+         ASSERT_EQ(mkdir(cacheFolder.c_str(), 0700), 0);
+         ASSERT_EQ(chown(cacheFolder.c_str(), kOtherUser, kOtherUser), 0);
+       }},
+      {"a cache folder of root's, left there before",
+       [&] { ASSERT_EQ(mkdir(cacheFolder.c_str(), 0700), 0); }},
+  };
+  // What the home holds, and whose each thing is.
+  auto contents = [&] {
+    std::vector<std::pair<std::string, uid_t>> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home_)) {
+      struct stat st {};
+      lstat(entry.path().c_str(), &st);
+      found.emplace_back(entry.path().string(), st.st_uid);
+    }
+    return found;
+  };
+  const std::string users = Folder("users", 0755);
+  const std::string own = users + "/" + std::to_string(geteuid());
+
+  for (const Case& c : cases) {
+    for (bool ownRuntime : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (ownRuntime ? ", root's runtime folder" : ""));
+      std::filesystem::remove_all(cacheFolder);
+      std::filesystem::remove_all(own);
+      unsetenv("XDG_CACHE_HOME");
+      c.prepare();
+      if (ownRuntime) {
+        ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
+      }
+      const auto before = contents();
+
+      SessionDirectoryChoice choice = Choose(users);
+      EXPECT_EQ(contents(), before);
+      if (ownRuntime) {
+        EXPECT_EQ(choice.path, own + "/win32-session");
+      } else {
+        EXPECT_EQ(choice.path, std::nullopt);
+      }
+      EXPECT_TRUE(Contains(choice.warning, "XDG_RUNTIME_DIR is not set, and ")) << choice.warning;
+      EXPECT_TRUE(Contains(choice.warning, " is not owned by this user")) << choice.warning;
+    }
+  }
+
+  std::filesystem::remove_all(cacheFolder);
+  unsetenv("XDG_CACHE_HOME");
+  if (OwnRuntimeFolderServes()) GTEST_SKIP() << "root's runtime folder serves here";
+  testing::internal::CaptureStderr();
+  CreateMutexA(nullptr, TRUE, "Single");
+  const DWORD firstError = GetLastError();
+  CreateMutexA(nullptr, TRUE, "Single");
+  const DWORD secondError = GetLastError();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(firstError, ERROR_ALREADY_EXISTS);
+  EXPECT_NE(secondError, ERROR_ALREADY_EXISTS);
+  EXPECT_TRUE(std::filesystem::is_empty(home_));
+  EXPECT_TRUE(Contains(said, "\"" + home_ + "\" is not owned by this user")) << said;
 }
 
 }  // namespace

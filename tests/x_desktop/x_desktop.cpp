@@ -137,6 +137,13 @@ void Process::Stop() {
   pid_ = -1;
 }
 
+void Process::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
 ToolRun RunTool(const std::vector<std::string>& argv) {
   ToolRun run;
   int out[2];
@@ -194,6 +201,10 @@ XServer::XServer(const std::string& screen) {
 
 XServer::~XServer() {
   if (server_) unsetenv("DISPLAY");
+}
+
+void XServer::Kill() {
+  if (server_) server_->Kill();
 }
 
 XWindow VisibleWindowTitled(const std::string& title) {

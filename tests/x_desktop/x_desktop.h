@@ -44,6 +44,8 @@ class Process {
   std::optional<int> WaitForExit(std::chrono::milliseconds limit = kPatience);
   // Asks it to end (SIGTERM), and kills it if it has not within five seconds.
   void Stop();
+  // Ends it at once (SIGKILL), as a crash would.
+  void Kill();
 
  private:
   pid_t pid_ = -1;
@@ -67,6 +69,8 @@ class XServer {
   XServer& operator=(const XServer&) = delete;
 
   bool Up() const { return server_ != nullptr; }
+  // The server dies at once, as in a crash; its clients lose their connection.
+  void Kill();
 
  private:
   std::unique_ptr<Process> server_;

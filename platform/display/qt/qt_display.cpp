@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/display/qt/caret_blink.h"
+#include "platform/display/qt/desktop_connection.h"
 #include "platform/display/qt/dialog_font.h"
 #include "platform/display/qt/input_filter.h"
 #include "platform/display/qt/wayland_activation.h"
@@ -140,12 +141,14 @@ QtDisplay::QtDisplay(std::unique_ptr<QApplication> application)
     : application_(std::move(application)), state_(std::make_unique<State>()) {
   QCoreApplication::instance()->installEventFilter(&state_->input);
   QCoreApplication::instance()->installEventFilter(&state_->caret);
+  FollowDesktopConnection();
   win::SetDisplayDriver(this);
 }
 
 QtDisplay::~QtDisplay() {
   if (&win::CurrentDisplayDriver() == this) win::SetDisplayDriver(nullptr);
   state_.reset();
+  ForgetDesktopConnection();
 }
 
 QWidget* QtDisplay::WidgetOf(HWND hwnd) const {
@@ -278,8 +281,8 @@ win::WaitResult QtDisplay::WaitForInput(devices::TimePoint deadline, int fd) {
 }
 
 bool QtDisplay::BlockUntil(devices::TimePoint until, devices::WaitFd fd) {
-  // Nothing on the desktop to keep alive.
-  if (!state_->AnyWindowShown()) return devices::PollOrSleepUntil(until, fd);
+  // Nothing on the desktop to keep alive; but should it go, the process ends.
+  if (!state_->AnyWindowShown()) return PollOrSleepWatchingTheDesktop(until, fd);
   QEventLoop loop;
   bool ready = false;
   std::optional<QSocketNotifier> notifier;

@@ -55,7 +55,8 @@ class QtDisplay final : public win::DisplayDriver {
   void TakeActivationToken(const std::string& token) override;
   // Runs Qt's event loop until `until` or until `fd` is ready, bringing no
   // widget up to date: Qt repaints what it shows and answers the desktop's
-  // pings, and the input it takes goes into the queue.
+  // pings, and the input it takes goes into the queue. With no window shown
+  // it only blocks, and ends the process should the desktop go meanwhile.
   bool BlockUntil(devices::TimePoint until, devices::WaitFd fd) override;
   // The primary screen's size and the part of it that the desktop's panels
   // leave free, in Qt's pixels; the default screen when Qt knows none.

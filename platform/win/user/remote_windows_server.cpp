@@ -3,6 +3,7 @@
 // answers given on the thread of the message loop that serves it. That thread
 // is the window's own, so it never waits on a caller: a request is read only
 // once it has come whole, from the loop's one wait.
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +36,11 @@ constexpr std::size_t kMaxCallers = 32;
 // keep the loop from its other work.
 constexpr int kAcceptsPerTurn = 2 * static_cast<int>(kMaxCallers);
 constexpr int kBacklog = 16;
+// How long the listening socket goes unwatched when a connection cannot be
+// taken and no caller of ours can make room for it (the descriptors are held
+// elsewhere): it stays readable all that time, and watching it would wake the
+// loop at once again, without end. Short beside a caller's own wait.
+constexpr devices::Millis kRetryAfterShortage{100};
 
 struct Caller {
   int fd;
@@ -47,6 +54,8 @@ struct Server {
   pid_t owner = 0;  // a child made by fork inherits the socket but does not own its name
   LocalWindowCalls calls{};
   std::deque<Caller> callers;  // in the order they came
+  // While the listening socket is out of the watch: when it comes back.
+  std::optional<devices::TimePoint> listenAgainAt;
 
   ~Server() { Close(); }
 
@@ -57,6 +66,7 @@ struct Server {
     callers.clear();
     if (watch >= 0) close(watch);
     watch = -1;
+    listenAgainAt.reset();
     if (fd < 0) return;
     close(fd);
     if (owner == getpid()) unlink(path.c_str());
@@ -79,12 +89,29 @@ struct Server {
     close(connection);
   }
 
+  void LetGoOldest() {
+    LetGo(callers.front().fd);
+    callers.pop_front();
+  }
+
+  // The listening socket rests until `then`, or until a caller goes.
+  void StopListeningUntil(devices::TimePoint then) {
+    Unwatch(fd);
+    listenAgainAt = then;
+  }
+
+  void ListenAgain(devices::TimePoint now) {
+    if (fd < 0 || !listenAgainAt) return;
+    if (Watch(fd) || errno == EEXIST) {
+      listenAgainAt.reset();
+    } else {
+      listenAgainAt = now + kRetryAfterShortage;
+    }
+  }
+
   // Keeps a caller whose request has not come yet.
   void Keep(int connection, devices::TimePoint deadline) {
-    if (callers.size() >= kMaxCallers) {
-      LetGo(callers.front().fd);
-      callers.pop_front();
-    }
+    if (callers.size() >= kMaxCallers) LetGoOldest();
     if (!Watch(connection)) {
       close(connection);
       return;
@@ -203,13 +230,30 @@ void CollectFromCallers(Server& server, devices::TimePoint now, std::vector<Aske
   }
 }
 
+bool ConnectionWaits(int listening) {
+  pollfd socket{listening, POLLIN, 0};
+  return poll(&socket, 1, 0) > 0;
+}
+
 // Takes the callers who have connected since; most have sent their request
 // already.
 void AcceptCallers(Server& server, devices::TimePoint now, std::vector<Asked>& asked) {
   for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
     int connection = accept4(server.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (connection < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
+      const int error = errno;
+      if (error == EINTR || error == ECONNABORTED) continue;
+      // The descriptor is sought before the connection: a shortage says
+      // nothing of whether one waits.
+      if (error == EAGAIN || error == EWOULDBLOCK || !ConnectionWaits(server.fd)) return;
+      // Out of descriptors (or memory): the connection stays queued and the
+      // socket readable. The silent caller who has waited longest makes room,
+      // as when there are too many callers; with none, the socket rests.
+      if ((error == EMFILE || error == ENFILE) && !server.callers.empty()) {
+        server.LetGoOldest();
+        continue;
+      }
+      server.StopListeningUntil(now + kRetryAfterShortage);
       return;
     }
     peer::Request request;
@@ -275,8 +319,10 @@ int PeerRequestFd() {
 
 devices::TimePoint PeerRequestDeadline() {
   const Server& server = TheServer();
-  if (server.owner != getpid() || server.callers.empty()) return devices::TimePoint::max();
-  return server.callers.front().deadline;
+  if (server.owner != getpid()) return devices::TimePoint::max();
+  devices::TimePoint deadline = server.listenAgainAt.value_or(devices::TimePoint::max());
+  if (!server.callers.empty()) deadline = std::min(deadline, server.callers.front().deadline);
+  return deadline;
 }
 
 void ServePeerRequests() {
@@ -284,8 +330,13 @@ void ServePeerRequests() {
   Server& server = TheServer();
   const devices::TimePoint now = devices::Now();
   std::vector<Asked> asked;
+  const std::size_t waiting = server.callers.size();
   CollectFromCallers(server, now, asked);
-  AcceptCallers(server, now, asked);
+  // A caller who went has made room.
+  if (server.listenAgainAt && (now >= *server.listenAgainAt || server.callers.size() < waiting)) {
+    server.ListenAgain(now);
+  }
+  if (!server.listenAgainAt) AcceptCallers(server, now, asked);
   // Every request taken is answered, even when a window procedure run by an
   // answer stops the answering or serves callers again from a loop of its own:
   // these callers are no longer in the server's hands.
@@ -298,6 +349,8 @@ void ServePeerRequests() {
     send(request.fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     close(request.fd);
   }
+  // Their descriptors are free again.
+  if (!asked.empty() && TheServer().owner == getpid()) TheServer().ListenAgain(now);
 }
 
 }  // namespace win::user

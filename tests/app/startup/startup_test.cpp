@@ -3,10 +3,12 @@
 // and start-up on a display that the test follows and drives through pipes,
 // with simulated devices. Each test has a session of its own.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +141,22 @@ TEST_F(StartUpTest, EveryWayOutOfTheDialogEndsTheProcess) {
     EXPECT_EQ(copy->WaitForEnd(), 0);
     // The mutex went with the process: the next start is a first copy again.
   }
+}
+
+// Started by root with a user's environment (sudo -E keeps HOME and drops
+// XDG_RUNTIME_DIR), the program leaves the user's home as it is, and runs.
+TEST_F(StartUpTest, ARootStartWithAUsersHomeLeavesTheHomeAsItIs) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+  const std::string home = Runtime() + "/home";
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  ASSERT_EQ(chown(home.c_str(), 65534, 65534), 0);
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CACHE_HOME");
+  unsetenv("XDG_RUNTIME_DIR");
+  auto copy = StartFirstCopy();
+  EXPECT_TRUE(std::filesystem::is_empty(home));
+  Finish(*copy);
+  EXPECT_TRUE(std::filesystem::is_empty(home));
 }
 
 }  // namespace
