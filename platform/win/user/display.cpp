@@ -35,6 +35,17 @@ DisplayDriver*& Installed() {
 
 }  // namespace
 
+int DisplayDriver::TextWidth(const LOGFONTA& font, const std::string& text) {
+  int pixels = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+  int points = pixels > 0 ? (pixels * 72 + 48) / 96 : 8;
+  int average = MeasureFont(font.lfFaceName, points, font.lfWeight).averageCharWidth;
+  int characters = 0;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  }
+  return characters * average;
+}
+
 void SetDisplayDriver(DisplayDriver* driver) {
   Installed() = driver;
   if (driver == nullptr) {
@@ -81,6 +92,17 @@ void PostListItemClick(HWND list, int item) {
 void PostSysCommand(HWND hwnd, UINT command) {
   if (!user::AcceptsInput(hwnd)) return;
   PostMessageA(hwnd, WM_SYSCOMMAND, command, 0);
+}
+
+void PostMouseInput(HWND hwnd, UINT message, WPARAM keys, int x, int y) {
+  bool press = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN;
+  if (press ? !user::AcceptsInput(hwnd) : user::Find(hwnd) == nullptr) return;
+  PostMessageA(hwnd, message, keys, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+void PostMenuCommand(HWND owner, UINT id) {
+  if (user::Find(owner) == nullptr) return;
+  PostMessageA(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
 void WindowMovedByUser(HWND hwnd, int x, int y) {
