@@ -5,6 +5,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QMimeData>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPalette>
@@ -24,6 +27,7 @@
 #include "platform/display/qt/caret_blink.h"
 #include "platform/display/qt/dialog_font.h"
 #include "platform/display/qt/input_filter.h"
+#include "platform/display/qt/popup_menu.h"
 #include "platform/display/qt/wayland_activation.h"
 #include "platform/display/qt/window_state.h"
 #include "platform/display/qt/window_view.h"
@@ -206,6 +210,25 @@ RECT QtDisplay::WorkArea() {
 int QtDisplay::ScrollBarSize() {
   return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
+
+int QtDisplay::TextWidth(const LOGFONTA& font, const std::string& text) {
+  return QFontMetrics(DialogFont(font)).horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void QtDisplay::ShowPopupMenu(const win::ShownMenu& menu) { display::qt::ShowPopupMenu(menu); }
+
+void QtDisplay::SetClipboardText(const std::string& text) {
+  QApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+bool QtDisplay::ClipboardText(std::string* text) {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  if (data == nullptr || !data->hasText()) return false;
+  *text = data->text().toStdString();
+  return true;
+}
+
+void QtDisplay::Beep() { QApplication::beep(); }
 
 void QtDisplay::Update() {
   State& s = *state_;
