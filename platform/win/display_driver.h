@@ -191,8 +191,9 @@ LPARAM MakeKeyData(UINT repeatCount, UINT scanCode, bool extended, bool altDown,
 // the window with the keyboard focus. With no focus it goes to the active
 // window as the system-key form; with no active window it is dropped.
 void PostKeyInput(UINT message, WPARAM virtualKey, LPARAM keyData);
-// Queues a mouse click on a control: a push button takes the focus and
-// notifies BN_CLICKED, an edit takes the focus. Dropped when the window or one
+// Queues a mouse click on a control, at its client area's corner: a push
+// button takes the focus and notifies BN_CLICKED, an edit takes the focus
+// with the caret where the click is. Dropped when the window or one
 // above it is disabled or hidden.
 void PostClick(HWND hwnd);
 // Queues a click on row `item` of a list view: the row alone becomes selected

@@ -587,7 +587,7 @@ TEST_F(EditTest, MenuChoicesActOnTheBox) {
   EXPECT_EQ(GetFocus(), edit);
 }
 
-TEST_F(EditTest, TheMenuKeyOpensTheMenuUnderTheCaret) {
+TEST_F(EditTest, TheMenuKeyAndShiftF10OpenTheMenuUnderTheCaret) {
   HWND edit = MakeEdit(0, "abcd");
   Do(edit, Press(VK_END));
   Do(edit, Press(VK_APPS));
@@ -595,6 +595,13 @@ TEST_F(EditTest, TheMenuKeyOpensTheMenuUnderTheCaret) {
   POINT caret{XOfCharacter(4), 0};
   ClientToScreen(edit, &caret);
   EXPECT_EQ(display::headless::MenusShown().back().at.x, caret.x);
+  // F10 is a system key, as on Windows.
+  KeyDown(VK_SHIFT);
+  win::PostKeyInput(WM_SYSKEYDOWN, VK_F10, win::MakeKeyData(1, 0, false, false, false, false));
+  win::PostKeyInput(WM_SYSKEYUP, VK_F10, win::MakeKeyData(1, 0, false, false, true, true));
+  KeyUp(VK_SHIFT);
+  Pump(dialog);
+  EXPECT_EQ(display::headless::MenusShown().size(), 2u);
 }
 
 // A long text scrolls so that the caret stays in the box, and a click hits
