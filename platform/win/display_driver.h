@@ -110,9 +110,12 @@ class DisplayDriver {
   // The thickness of the scroll bars it draws, in pixels; without a display,
   // that of Windows at 96 dots per inch.
   virtual int ScrollBarSize() { return 17; }
-  // The width in pixels of a line of UTF-8 text in `font`. A driver without
-  // fonts of its own gives every character the font's average width.
-  virtual int TextWidth(const LOGFONTA& font, const std::string& text);
+  // Where each character of a line of UTF-8 text in `font` starts, in pixels
+  // from the line's start: one entry for every byte offset and one for the
+  // end (the line's width), the bytes inside a character at its start. A
+  // driver without fonts of its own gives every character the font's
+  // average width.
+  virtual std::vector<int> TextEdges(const LOGFONTA& font, const std::string& text);
   // Opens a popup menu; the item chosen goes back with PostMenuCommand. A
   // driver that shows nothing drops it.
   virtual void ShowPopupMenu(const ShownMenu&) {}

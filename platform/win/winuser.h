@@ -204,6 +204,7 @@ typedef struct tagNMHDR {
 #define EM_CHARFROMPOS 0x00D7
 
 #define EN_CHANGE 0x0300
+#define EN_MAXTEXT 0x0501
 
 // Button styles, messages and notifications.
 #define BS_PUSHBUTTON 0x00000000

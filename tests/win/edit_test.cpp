@@ -16,9 +16,11 @@ using display::headless::KeyUp;
 using display::headless::PressKey;
 
 std::map<int, int> changes;  // EN_CHANGE notices by control id
+int fullNotices = 0;         // EN_MAXTEXT
 
 INT_PTR CALLBACK Parent(HWND, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) ++changes[LOWORD(wParam)];
+  if (message == WM_COMMAND && HIWORD(wParam) == EN_MAXTEXT) ++fullNotices;
   return message == WM_COMMAND;
 }
 
@@ -72,6 +74,7 @@ class EditTest : public HeadlessTest, public ::testing::WithParamInterface<Case>
   void SetUp() override {
     HeadlessTest::SetUp();
     changes.clear();
+    fullNotices = 0;
     dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(200), nullptr, Parent, 0);
     ASSERT_NE(dialog, nullptr);
   }
@@ -650,6 +653,29 @@ TEST_F(EditTest, CentredTextStaysCentredUntilItFillsTheBox) {
   Do(edit, Typed("cdefghijklmnopq"));
   ASSERT_TRUE(win::GetEditLayout(edit, &layout));
   EXPECT_LT(layout.textLeft, layout.textArea.left);
+  EXPECT_LT(layout.caretX, layout.textArea.right);
+}
+
+// What the user puts in stops at 32767 bytes, as in Windows' edit, and
+// never inside a character: a paste of a whole file keeps the box usable.
+TEST_F(EditTest, APasteStopsAtTheLimitBetweenCharacters) {
+  HWND edit = MakeEdit(ES_AUTOHSCROLL, "");
+  std::string korean;
+  for (int i = 0; i < 20000; ++i) korean += "\xed\x95\x9c";
+  display::headless::SetClipboard(korean);
+  Do(edit, CtrlPress('V'));
+  EXPECT_EQ(GetWindowTextLengthA(edit), 32766);
+  EXPECT_EQ(Selection(edit), std::make_pair(32766, 32766));
+  EXPECT_EQ(changes[kId], 1);
+  EXPECT_EQ(fullNotices, 1);
+  Do(edit, Typed("a"));
+  EXPECT_EQ(GetWindowTextLengthA(edit), 32767);
+  Do(edit, Typed("b"));
+  EXPECT_EQ(GetWindowTextLengthA(edit), 32767);
+  EXPECT_EQ(changes[kId], 2);
+  EXPECT_EQ(fullNotices, 2);
+  win::EditLayout layout;
+  ASSERT_TRUE(win::GetEditLayout(edit, &layout));
   EXPECT_LT(layout.caretX, layout.textArea.right);
 }
 

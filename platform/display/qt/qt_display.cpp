@@ -6,19 +6,20 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
-#include <QFontMetrics>
-#include <QMimeData>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPalette>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStyle>
+#include <QTextLayout>
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -211,8 +212,26 @@ int QtDisplay::ScrollBarSize() {
   return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
-int QtDisplay::TextWidth(const LOGFONTA& font, const std::string& text) {
-  return QFontMetrics(DialogFont(font)).horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+std::vector<int> QtDisplay::TextEdges(const LOGFONTA& font, const std::string& text) {
+  // Laid out once, as the painter lays out the line it draws.
+  QTextLayout layout(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                     DialogFont(font));
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  std::vector<int> edges(text.size() + 1, 0);
+  int unit = 0;  // the UTF-16 position of the character that starts at byte i
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    auto byte = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+    if (i < text.size() && (byte & 0xC0) == 0x80) {
+      edges[i] = edges[i - 1];
+      continue;
+    }
+    edges[i] = line.isValid() ? static_cast<int>(std::lround(line.cursorToX(unit))) : 0;
+    // A character of four bytes is two UTF-16 units.
+    unit += byte >= 0xF0 ? 2 : 1;
+  }
+  return edges;
 }
 
 void QtDisplay::ShowPopupMenu(const win::ShownMenu& menu) { display::qt::ShowPopupMenu(menu); }

@@ -60,7 +60,7 @@ class QtDisplay final : public win::DisplayDriver {
   RECT WorkArea() override;
   int ScrollBarSize() override;
   // Measured in the font that the edit controls draw in.
-  int TextWidth(const LOGFONTA& font, const std::string& text) override;
+  std::vector<int> TextEdges(const LOGFONTA& font, const std::string& text) override;
   void ShowPopupMenu(const win::ShownMenu& menu) override;
   // The desktop's clipboard (QClipboard): what another program copied is
   // pasted here, and what is copied here stays on offer to others.

@@ -35,15 +35,19 @@ DisplayDriver*& Installed() {
 
 }  // namespace
 
-int DisplayDriver::TextWidth(const LOGFONTA& font, const std::string& text) {
+std::vector<int> DisplayDriver::TextEdges(const LOGFONTA& font, const std::string& text) {
   int pixels = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
   int points = pixels > 0 ? (pixels * 72 + 48) / 96 : 8;
   int average = MeasureFont(font.lfFaceName, points, font.lfWeight).averageCharWidth;
-  int characters = 0;
-  for (char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  std::vector<int> edges(text.size() + 1, 0);
+  int x = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    if (starts && i > 0) x += average;
+    edges[i] = x;
   }
-  return characters * average;
+  if (!text.empty()) edges[text.size()] = x + average;
+  return edges;
 }
 
 void SetDisplayDriver(DisplayDriver* driver) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/win/user/controls/controls.h"
 #include "platform/win/user/controls/edit_menu.h"
@@ -43,29 +44,36 @@ struct EditState {
   Snapshot undo;
   Run run = Run::None;
   bool dragging = false;
+  // Where each character starts, measured once for the text it was measured for.
+  std::string measured;
+  std::vector<int> edges;
 };
 
-std::map<HWND, EditState> &States() {
+// What the box takes from the user, as Windows' edit takes by default: a
+// paste of a whole file would make every keystroke slow.
+constexpr std::size_t kTextLimit = 32767;
+
+std::map<HWND, EditState>& States() {
   static std::map<HWND, EditState> states;
   return states;
 }
 
-EditState &StateOf(HWND hwnd) { return States()[hwnd]; }
+EditState& StateOf(HWND hwnd) { return States()[hwnd]; }
 
 DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE)); }
 DWORD ExStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE)); }
 bool ReadOnly(HWND hwnd) { return (Style(hwnd) & ES_READONLY) != 0; }
 
-const std::string &TextOf(HWND hwnd) {
+const std::string& TextOf(HWND hwnd) {
   static const std::string none;
-  Window *w = Find(hwnd);
+  Window* w = Find(hwnd);
   return w ? w->text : none;
 }
 
 int Length(HWND hwnd) { return static_cast<int>(TextOf(hwnd).size()); }
 
-int SelectionStart(const EditState &s) { return std::min(s.anchor, s.caret); }
-int SelectionEnd(const EditState &s) { return std::max(s.anchor, s.caret); }
+int SelectionStart(const EditState& s) { return std::min(s.anchor, s.caret); }
+int SelectionEnd(const EditState& s) { return std::max(s.anchor, s.caret); }
 
 LOGFONTA FontOf(HWND hwnd) {
   LOGFONTA font{};
@@ -78,12 +86,21 @@ LOGFONTA FontOf(HWND hwnd) {
   return font;
 }
 
+const std::vector<int>& Edges(HWND hwnd) {
+  EditState& s = StateOf(hwnd);
+  const std::string& text = TextOf(hwnd);
+  if (s.edges.empty() || s.measured != text) {
+    s.edges = CurrentDisplayDriver().TextEdges(FontOf(hwnd), text);
+    s.measured = text;
+    // A driver's short answer leaves the rest at the end of what it measured.
+    s.edges.resize(text.size() + 1, s.edges.empty() ? 0 : s.edges.back());
+  }
+  return s.edges;
+}
+
 int WidthOf(HWND hwnd, int bytes) {
-  const std::string &text = TextOf(hwnd);
-  bytes = std::clamp(bytes, 0, static_cast<int>(text.size()));
-  if (bytes == 0) return 0;
-  return CurrentDisplayDriver().TextWidth(FontOf(hwnd),
-                                          text.substr(0, static_cast<std::size_t>(bytes)));
+  const std::vector<int>& edges = Edges(hwnd);
+  return edges[static_cast<std::size_t>(std::clamp(bytes, 0, static_cast<int>(edges.size()) - 1))];
 }
 
 // The client area less the frames that the styles draw and a margin.
@@ -104,7 +121,7 @@ RECT TextArea(HWND hwnd) {
 
 // Where the first character starts: aligned as the style says while the
 // text fits, scrolled once it does not.
-int TextLeft(HWND hwnd, const EditState &s) {
+int TextLeft(HWND hwnd, const EditState& s) {
   RECT area = TextArea(hwnd);
   int room = area.right - area.left;
   int width = WidthOf(hwnd, Length(hwnd));
@@ -117,13 +134,13 @@ int TextLeft(HWND hwnd, const EditState &s) {
   return area.left - s.scroll;
 }
 
-int XOf(HWND hwnd, const EditState &s, int index) {
+int XOf(HWND hwnd, const EditState& s, int index) {
   return TextLeft(hwnd, s) + WidthOf(hwnd, index);
 }
 
 // The character boundary nearest to `x`.
-int IndexAt(HWND hwnd, const EditState &s, int x) {
-  const std::string &text = TextOf(hwnd);
+int IndexAt(HWND hwnd, const EditState& s, int x) {
+  const std::string& text = TextOf(hwnd);
   int at = 0;
   int left = XOf(hwnd, s, 0);
   while (at < static_cast<int>(text.size())) {
@@ -137,7 +154,7 @@ int IndexAt(HWND hwnd, const EditState &s, int x) {
 }
 
 // Keeps the caret in view; with the whole text in view, nothing is scrolled.
-void ScrollToCaret(HWND hwnd, EditState &s) {
+void ScrollToCaret(HWND hwnd, EditState& s) {
   RECT area = TextArea(hwnd);
   int room = area.right - area.left;
   int width = WidthOf(hwnd, Length(hwnd));
@@ -153,7 +170,7 @@ void ScrollToCaret(HWND hwnd, EditState &s) {
 
 // Moves the caret to `caret`; without `extend`, the anchor with it.
 void Select(HWND hwnd, int anchor, int caret) {
-  EditState &s = StateOf(hwnd);
+  EditState& s = StateOf(hwnd);
   int length = Length(hwnd);
   s.anchor = std::clamp(anchor, 0, length);
   s.caret = std::clamp(caret, 0, length);
@@ -163,43 +180,58 @@ void Select(HWND hwnd, int anchor, int caret) {
 }
 
 void MoveCaret(HWND hwnd, int to, bool extend) {
-  EditState &s = StateOf(hwnd);
+  EditState& s = StateOf(hwnd);
   Select(hwnd, extend ? s.anchor : to, to);
 }
 
 // Replaces the selection with `replacement` as the user's change: undoable,
 // the caret after it, EN_CHANGE once. False when the box is read-only.
-bool ReplaceSelection(HWND hwnd, const std::string &replacement, Run run) {
+bool ReplaceSelection(HWND hwnd, const std::string& replacement, Run run) {
   if (ReadOnly(hwnd) || Find(hwnd) == nullptr) return false;
-  EditState &s = StateOf(hwnd);
+  EditState& s = StateOf(hwnd);
   std::string text = TextOf(hwnd);
   int start = std::clamp(SelectionStart(s), 0, static_cast<int>(text.size()));
   int end = std::clamp(SelectionEnd(s), start, static_cast<int>(text.size()));
+  std::string inserted = replacement;
+  std::size_t kept = text.size() - static_cast<std::size_t>(end - start);
+  std::size_t room = kTextLimit - std::min(kTextLimit, kept);
+  bool truncated = inserted.size() > room;
+  if (truncated) {
+    // Cut at the start of a character, never inside one.
+    std::size_t keep = room;
+    while (keep > 0 && (static_cast<unsigned char>(inserted[keep]) & 0xC0) == 0x80) --keep;
+    inserted.resize(keep);
+    if (inserted.empty()) {
+      NotifyParent(hwnd, EN_MAXTEXT);
+      return false;
+    }
+  }
   bool continues = run != Run::None && s.run == run && start == end && s.canUndo;
   if (!continues) {
     s.undo = Snapshot{text, s.anchor, s.caret};
     s.canUndo = true;
   }
-  text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start), replacement);
-  int caret = start + static_cast<int>(replacement.size());
+  text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start), inserted);
+  int caret = start + static_cast<int>(inserted.size());
   s.anchor = s.caret = caret;
   s.run = run;
   StoreText(hwnd, text);
   ScrollToCaret(hwnd, s);
   Notify(hwnd, WindowChange::Content);
-  // The handler may change the text again, or destroy the box: nothing after
-  // it.
+  // The handler may change the text again, or destroy the box: only the
+  // notice of a cut-short insertion comes after it.
   NotifyParent(hwnd, EN_CHANGE);
+  if (truncated && Find(hwnd) != nullptr) NotifyParent(hwnd, EN_MAXTEXT);
   return true;
 }
 
 bool HasSelection(HWND hwnd) {
-  const EditState &s = StateOf(hwnd);
+  const EditState& s = StateOf(hwnd);
   return s.anchor != s.caret;
 }
 
 std::string SelectedText(HWND hwnd) {
-  const EditState &s = StateOf(hwnd);
+  const EditState& s = StateOf(hwnd);
   int start = std::clamp(SelectionStart(s), 0, Length(hwnd));
   int end = std::clamp(SelectionEnd(s), start, Length(hwnd));
   return TextOf(hwnd).substr(static_cast<std::size_t>(start),
@@ -234,7 +266,7 @@ void Paste(HWND hwnd) {
 // Puts back the text before the last change; the change becomes the one to
 // undo, so that a second undo redoes it.
 bool Undo(HWND hwnd) {
-  EditState &s = StateOf(hwnd);
+  EditState& s = StateOf(hwnd);
   if (ReadOnly(hwnd) || !s.canUndo || Find(hwnd) == nullptr) return false;
   Snapshot now{TextOf(hwnd), s.anchor, s.caret};
   Snapshot before = std::exchange(s.undo, now);
@@ -250,7 +282,7 @@ bool Undo(HWND hwnd) {
 
 void TypeCharacter(HWND hwnd, char ch) {
   if (ReadOnly(hwnd)) return;
-  EditState &s = StateOf(hwnd);
+  EditState& s = StateOf(hwnd);
   if (ch == '\b') {
     if (s.anchor == s.caret) {
       if (s.caret == 0) return;
@@ -271,7 +303,7 @@ void TypeCharacter(HWND hwnd, char ch) {
 
 void DeleteForward(HWND hwnd) {
   if (ReadOnly(hwnd)) return;
-  EditState &s = StateOf(hwnd);
+  EditState& s = StateOf(hwnd);
   if (s.anchor != s.caret) {
     ReplaceSelection(hwnd, "", Run::None);
     return;
@@ -283,7 +315,7 @@ void DeleteForward(HWND hwnd) {
 
 void ShowContextMenu(HWND hwnd, LPARAM where) {
   if (GetFocus() != hwnd) SetFocus(hwnd);
-  EditState &s = StateOf(hwnd);
+  EditState& s = StateOf(hwnd);
   POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
   if (where == -1) {
     // From the keyboard: under the caret.
@@ -305,8 +337,8 @@ void ShowContextMenu(HWND hwnd, LPARAM where) {
 bool KeyDown(HWND hwnd, WPARAM key) {
   bool shift = GetKeyState(VK_SHIFT) < 0;
   bool control = GetKeyState(VK_CONTROL) < 0;
-  EditState &s = StateOf(hwnd);
-  const std::string &text = TextOf(hwnd);
+  EditState& s = StateOf(hwnd);
+  const std::string& text = TextOf(hwnd);
   bool selection = s.anchor != s.caret;
   switch (key) {
     case VK_LEFT:
@@ -386,7 +418,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   switch (message) {
     case WM_SETTEXT: {
       DefWindowProcA(hwnd, message, wParam, lParam);
-      EditState &s = StateOf(hwnd);
+      EditState& s = StateOf(hwnd);
       s = EditState{};
       Notify(hwnd, WindowChange::Content);
       NotifyParent(hwnd, EN_CHANGE);
@@ -404,13 +436,13 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN: {
       if (GetFocus() != hwnd) SetFocus(hwnd);
-      EditState &s = StateOf(hwnd);
+      EditState& s = StateOf(hwnd);
       MoveCaret(hwnd, IndexAt(hwnd, s, GET_X_LPARAM(lParam)), (wParam & MK_SHIFT) != 0);
       StateOf(hwnd).dragging = true;
       return 0;
     }
     case WM_MOUSEMOVE: {
-      EditState &s = StateOf(hwnd);
+      EditState& s = StateOf(hwnd);
       if (!s.dragging) return 0;
       if (!(wParam & MK_LBUTTON)) {
         s.dragging = false;
@@ -422,7 +454,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP: StateOf(hwnd).dragging = false; return 0;
     case WM_LBUTTONDBLCLK: {
       if (GetFocus() != hwnd) SetFocus(hwnd);
-      EditState &s = StateOf(hwnd);
+      EditState& s = StateOf(hwnd);
       edit::Span word = edit::WordAt(TextOf(hwnd), IndexAt(hwnd, s, GET_X_LPARAM(lParam)));
       Select(hwnd, word.start, word.end);
       StateOf(hwnd).dragging = false;
@@ -451,13 +483,13 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                           static_cast<int>(lParam));
       return 0;
     case EM_GETSEL: {
-      const EditState &s = StateOf(hwnd);
-      if (wParam) *reinterpret_cast<DWORD *>(wParam) = static_cast<DWORD>(SelectionStart(s));
-      if (lParam) *reinterpret_cast<DWORD *>(lParam) = static_cast<DWORD>(SelectionEnd(s));
+      const EditState& s = StateOf(hwnd);
+      if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(SelectionStart(s));
+      if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(SelectionEnd(s));
       return MAKELRESULT(SelectionStart(s), SelectionEnd(s));
     }
     case EM_GETRECT:
-      if (lParam) *reinterpret_cast<RECT *>(lParam) = TextArea(hwnd);
+      if (lParam) *reinterpret_cast<RECT*>(lParam) = TextArea(hwnd);
       return 0;
     case EM_POSFROMCHAR: {
       int index = static_cast<int>(wParam);
@@ -485,12 +517,12 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace win::user
 
-BOOL win::GetEditLayout(HWND edit, EditLayout *layout) {
+BOOL win::GetEditLayout(HWND edit, EditLayout* layout) {
   using namespace win::user;
-  Window *w = Find(edit);
+  Window* w = Find(edit);
   if (w == nullptr || layout == nullptr || strcasecmp(w->className.c_str(), "Edit") != 0)
     return FALSE;
-  const EditState &s = StateOf(edit);
+  const EditState& s = StateOf(edit);
   layout->textArea = TextArea(edit);
   layout->textLeft = TextLeft(edit, s);
   layout->caretX = XOf(edit, s, s.caret);

@@ -18,6 +18,6 @@ struct MenuState {
 // A popup menu whose item ids are the messages that carry them out (WM_UNDO,
 // WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR, and EM_SETSEL for selecting all).
 // The caller destroys it.
-HMENU CreateContextMenu(const MenuState &state);
+HMENU CreateContextMenu(const MenuState& state);
 
 }  // namespace win::user::edit
