@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The edit control under the user's hands: sequences of keys and clicks, and
 // after each the text, the selection and how often the parent heard EN_CHANGE.
+#include <cctype>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,20 +44,56 @@ struct Step {
 
 Step Typed(const char* text) { return Step{Step::Type, text}; }
 Step Press(UINT key) { return Step{Step::Key, "", key}; }
-Step ShiftPress(UINT key) { return Step{Step::Key, "", key, true}; }
 Step CtrlPress(UINT key) { return Step{Step::Key, "", key, false, true}; }
-Step CtrlShiftPress(UINT key) { return Step{Step::Key, "", key, true, true}; }
 Step ClickAt(int at) { return Step{Step::Click, "", 0, false, false, at}; }
 Step ShiftClickAt(int at) { return Step{Step::ShiftClick, "", 0, false, false, at}; }
 Step DragFromTo(int from, int to) { return Step{Step::Drag, "", 0, false, false, from, to}; }
 Step DoubleClickAt(int at) { return Step{Step::DoubleClick, "", 0, false, false, at}; }
+
+// The steps of a script: characters are typed; "<...>" is a key, "S-",
+// "C-" or "CS-" before it holding Shift, Ctrl or both ("<C-v>", "<S-Left>"),
+// or a mouse action at character positions ("<click 2>", "<shift-click 4>",
+// "<drag 4 1>", "<dblclick 5>").
+std::vector<Step> Steps(const std::string& script) {
+  static const std::map<std::string, UINT> keys = {
+      {"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Up", VK_UP},   {"Down", VK_DOWN}, {"Home", VK_HOME},
+      {"End", VK_END},   {"Del", VK_DELETE},  {"BS", VK_BACK}, {"Ins", VK_INSERT}};
+  std::vector<Step> steps;
+  for (std::size_t at = 0; at < script.size();) {
+    if (script[at] != '<') {
+      steps.push_back(Typed(std::string(1, script[at++]).c_str()));
+      continue;
+    }
+    std::size_t close = script.find('>', at);
+    std::string token = script.substr(at + 1, close - at - 1);
+    at = close + 1;
+    int from = 0, to = 0;
+    if (std::sscanf(token.c_str(), "click %d", &from) == 1) {
+      steps.push_back(ClickAt(from));
+    } else if (std::sscanf(token.c_str(), "shift-click %d", &from) == 1) {
+      steps.push_back(ShiftClickAt(from));
+    } else if (std::sscanf(token.c_str(), "drag %d %d", &from, &to) == 2) {
+      steps.push_back(DragFromTo(from, to));
+    } else if (std::sscanf(token.c_str(), "dblclick %d", &from) == 1) {
+      steps.push_back(DoubleClickAt(from));
+    } else {
+      std::size_t dash = token.find('-');
+      std::string held = dash == std::string::npos ? "" : token.substr(0, dash);
+      std::string name = dash == std::string::npos ? token : token.substr(dash + 1);
+      UINT key = keys.count(name) ? keys.at(name) : static_cast<UINT>(std::toupper(name[0]));
+      steps.push_back(Step{Step::Key, "", key, held.find('S') != std::string::npos,
+                           held.find('C') != std::string::npos});
+    }
+  }
+  return steps;
+}
 
 struct Case {
   const char* name;
   DWORD style;  // besides a child's, the border and ES_AUTOHSCROLL
   const char* initial;
   std::optional<std::string> clipboard;
-  std::vector<Step> steps;
+  const char* steps;
   const char* text;
   int selectionStart;
   int selectionEnd;
@@ -159,7 +197,7 @@ TEST_P(EditTest, SequenceLeavesTextSelectionAndNotices) {
   const Case& c = GetParam();
   HWND edit = MakeEdit(ES_AUTOHSCROLL | c.style, c.initial);
   display::headless::SetClipboard(c.clipboard);
-  for (const Step& step : c.steps) Do(edit, step);
+  for (const Step& step : Steps(c.steps)) Do(edit, step);
   EXPECT_EQ(Text(edit), c.text);
   EXPECT_EQ(Selection(edit), std::make_pair(c.selectionStart, c.selectionEnd));
   EXPECT_EQ(changes[kId], c.changes);
@@ -169,354 +207,62 @@ TEST_P(EditTest, SequenceLeavesTextSelectionAndNotices) {
 
 const std::string kClip = "clip";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Sequences, EditTest,
     ::testing::Values(
         // Keys move the caret, and editing happens where it is.
-        Case{"TypeLeftType",
-             ES_NUMBER,
-             "",
-             {},
-             {Typed("123"), Press(VK_LEFT), Typed("9")},
-             "1293",
-             3,
-             3,
-             4},
-        Case{"LeftDelete",
-             ES_NUMBER,
-             "",
-             {},
-             {Typed("123"), Press(VK_LEFT), Press(VK_DELETE)},
-             "12",
-             2,
-             2,
-             4},
-        Case{"HomeType",
-             ES_NUMBER,
-             "",
-             {},
-             {Typed("123"), Press(VK_HOME), Typed("4")},
-             "4123",
-             1,
-             1,
-             4},
-        Case{"DeleteAtTheEndDoesNothing",
-             0,
-             "ab",
-             {},
-             {Press(VK_END), Press(VK_DELETE)},
-             "ab",
-             2,
-             2,
-             0},
-        Case{"BackspaceInTheMiddle",
-             0,
-             "abcd",
-             {},
-             {Press(VK_RIGHT), Press(VK_RIGHT), Press(VK_BACK)},
-             "acd",
-             1,
-             1,
-             1},
-        Case{"BackspaceAtTheStartDoesNothing", 0, "ab", {}, {Press(VK_BACK)}, "ab", 0, 0, 0},
-        Case{"RightStopsAtTheEnd",
-             0,
-             "ab",
-             {},
-             {Press(VK_RIGHT), Press(VK_RIGHT), Press(VK_RIGHT)},
-             "ab",
-             2,
-             2,
-             0},
-        Case{"CtrlRightByWords",
-             0,
-             "one two  three",
-             {},
-             {CtrlPress(VK_RIGHT), CtrlPress(VK_RIGHT)},
-             "one two  three",
-             9,
-             9,
-             0},
-        Case{"CtrlLeftByWords",
-             0,
-             "one two  three",
-             {},
-             {Press(VK_END), CtrlPress(VK_LEFT), CtrlPress(VK_LEFT)},
-             "one two  three",
-             4,
-             4,
-             0},
-        Case{"UTF8CharacterIsOneStep",
-             0,
-             "a\xed\x95\x9c"
-             "b",
-             {},
-             {Press(VK_END), Press(VK_LEFT), Press(VK_LEFT), Press(VK_BACK)},
-             "\xed\x95\x9c"
-             "b",
-             0,
-             0,
-             1},
+        Case{"TypeLeftType", ES_NUMBER, "", {}, "123<Left>9", "1293", 3, 3, 4},
+        Case{"LeftDelete", ES_NUMBER, "", {}, "123<Left><Del>", "12", 2, 2, 4},
+        Case{"HomeType", ES_NUMBER, "", {}, "123<Home>4", "4123", 1, 1, 4},
+        Case{"DeleteAtTheEndDoesNothing", 0, "ab", {}, "<End><Del>", "ab", 2, 2, 0},
+        Case{"BackspaceInTheMiddle", 0, "abcd", {}, "<Right><Right><BS>", "acd", 1, 1, 1},
+        Case{"BackspaceAtTheStartDoesNothing", 0, "ab", {}, "<BS>", "ab", 0, 0, 0},
+        Case{"RightStopsAtTheEnd", 0, "ab", {}, "<Right><Right><Right>", "ab", 2, 2, 0},
+        Case{"UpAndDownAreLeftAndRight", 0, "abc", {}, "<Down><Down><Up>", "abc", 1, 1, 0},
+        Case{"CtrlRightByWords", 0, "one two  three", {}, "<C-Right><C-Right>", "one two  three", 9, 9, 0},
+        Case{"CtrlLeftByWords", 0, "one two  three", {}, "<End><C-Left><C-Left>", "one two  three", 4, 4, 0},
+        Case{"UTF8CharacterIsOneStep", 0, "a\xed\x95\x9c" "b", {}, "<End><Left><Left><BS>", "\xed\x95\x9c" "b", 0, 0, 1},
         // Shift extends the selection from where it started.
-        Case{"ShiftLeftSelects",
-             0,
-             "abcd",
-             {},
-             {Press(VK_END), ShiftPress(VK_LEFT), ShiftPress(VK_LEFT)},
-             "abcd",
-             2,
-             4,
-             0},
-        Case{"ShiftHomeSelectsToTheStart",
-             0,
-             "abcd",
-             {},
-             {Press(VK_RIGHT), ShiftPress(VK_END)},
-             "abcd",
-             1,
-             4,
-             0},
-        Case{"CtrlShiftRightSelectsAWord",
-             0,
-             "one two",
-             {},
-             {CtrlShiftPress(VK_RIGHT)},
-             "one two",
-             0,
-             4,
-             0},
-        Case{"ShiftBackOverTheAnchor",
-             0,
-             "abcd",
-             {},
-             {Press(VK_RIGHT), Press(VK_RIGHT), ShiftPress(VK_RIGHT), ShiftPress(VK_LEFT),
-              ShiftPress(VK_LEFT)},
-             "abcd",
-             1,
-             2,
-             0},
-        Case{"LeftCollapsesASelectionToItsStart",
-             0,
-             "abcd",
-             {},
-             {Press(VK_END), ShiftPress(VK_LEFT), ShiftPress(VK_LEFT), Press(VK_LEFT)},
-             "abcd",
-             2,
-             2,
-             0},
-        Case{"TypingReplacesTheSelection",
-             0,
-             "abcd",
-             {},
-             {Press(VK_END), ShiftPress(VK_LEFT), ShiftPress(VK_LEFT), Typed("x")},
-             "abx",
-             3,
-             3,
-             1},
-        Case{"DeleteRemovesTheSelection",
-             0,
-             "abcd",
-             {},
-             {ShiftPress(VK_RIGHT), ShiftPress(VK_RIGHT), Press(VK_DELETE)},
-             "cd",
-             0,
-             0,
-             1},
+        Case{"ShiftLeftSelects", 0, "abcd", {}, "<End><S-Left><S-Left>", "abcd", 2, 4, 0},
+        Case{"ShiftEndSelectsToTheEnd", 0, "abcd", {}, "<Right><S-End>", "abcd", 1, 4, 0},
+        Case{"CtrlShiftRightSelectsAWord", 0, "one two", {}, "<CS-Right>", "one two", 0, 4, 0},
+        Case{"ShiftBackOverTheAnchor", 0, "abcd", {}, "<Right><Right><S-Right><S-Left><S-Left>", "abcd", 1, 2, 0},
+        Case{"LeftCollapsesASelectionToItsStart", 0, "abcd", {}, "<End><S-Left><S-Left><Left>", "abcd", 2, 2, 0},
+        Case{"TypingReplacesTheSelection", 0, "abcd", {}, "<End><S-Left><S-Left>x", "abx", 3, 3, 1},
+        Case{"DeleteRemovesTheSelection", 0, "abcd", {}, "<S-Right><S-Right><Del>", "cd", 0, 0, 1},
         // The mouse.
-        Case{"ClickPlacesTheCaret", 0, "abcd", {}, {ClickAt(2), Typed("x")}, "abxcd", 3, 3, 1},
-        Case{"ClickPastTheEndGoesToTheEnd", 0, "ab", {}, {ClickAt(9)}, "ab", 2, 2, 0},
-        Case{
-            "ShiftClickExtends", 0, "abcdef", {}, {ClickAt(1), ShiftClickAt(4)}, "abcdef", 1, 4, 0},
-        Case{"DragSelects", 0, "abcdef", {}, {DragFromTo(4, 1)}, "abcdef", 1, 4, 0},
-        Case{"DoubleClickSelectsTheWordAndItsBlanks",
-             0,
-             "one two three",
-             {},
-             {DoubleClickAt(5)},
-             "one two three",
-             4,
-             8,
-             0},
+        Case{"ClickPlacesTheCaret", 0, "abcd", {}, "<click 2>x", "abxcd", 3, 3, 1},
+        Case{"ClickPastTheEndGoesToTheEnd", 0, "ab", {}, "<click 9>", "ab", 2, 2, 0},
+        Case{"ShiftClickExtends", 0, "abcdef", {}, "<click 1><shift-click 4>", "abcdef", 1, 4, 0},
+        Case{"DragSelects", 0, "abcdef", {}, "<drag 4 1>", "abcdef", 1, 4, 0},
+        Case{"DoubleClickSelectsTheWordAndItsBlanks", 0, "one two three", {}, "<dblclick 5>", "one two three", 4, 8, 0},
         // The clipboard.
-        Case{"CtrlCCopies",
-             0,
-             "abcd",
-             kClip,
-             {ShiftPress(VK_RIGHT), ShiftPress(VK_RIGHT), CtrlPress('C')},
-             "abcd",
-             0,
-             2,
-             0,
-             "ab"},
-        Case{"CtrlXCuts",
-             0,
-             "abcd",
-             kClip,
-             {ShiftPress(VK_RIGHT), CtrlPress('X')},
-             "bcd",
-             0,
-             0,
-             1,
-             "a"},
-        Case{"CtrlVPastesAtTheCaret",
-             0,
-             "abcd",
-             kClip,
-             {ClickAt(2), CtrlPress('V')},
-             "abclipcd",
-             6,
-             6,
-             1},
-        Case{"CtrlInsertCopies",
-             0,
-             "abcd",
-             kClip,
-             {Press(VK_END), ShiftPress(VK_LEFT), CtrlPress(VK_INSERT)},
-             "abcd",
-             3,
-             4,
-             0,
-             "d"},
-        Case{"ShiftDeleteCuts",
-             0,
-             "abcd",
-             kClip,
-             {Press(VK_END), ShiftPress(VK_LEFT), ShiftPress(VK_DELETE)},
-             "abc",
-             3,
-             3,
-             1,
-             "d"},
-        Case{"ShiftInsertPastes",
-             0,
-             "ab",
-             kClip,
-             {Press(VK_END), ShiftPress(VK_INSERT)},
-             "abclip",
-             6,
-             6,
-             1},
-        Case{"CopyWithoutASelectionKeepsTheClipboard",
-             0,
-             "abcd",
-             kClip,
-             {CtrlPress('C'), CtrlPress('X')},
-             "abcd",
-             0,
-             0,
-             0},
-        Case{"PasteTakesTheFirstLine",
-             0,
-             "",
-             std::string("one\r\ntwo"),
-             {CtrlPress('V')},
-             "one",
-             3,
-             3,
-             1},
-        Case{"PasteWithAnEmptyClipboardDoesNothing",
-             0,
-             "ab",
-             std::nullopt,
-             {CtrlPress('V')},
-             "ab",
-             0,
-             0,
-             0},
-        // Undo: typing is one change, and undoing twice redoes.
-        Case{"UndoTakesBackTheTyping",
-             0,
-             "ab",
-             {},
-             {Press(VK_END), Typed("xyz"), CtrlPress('Z')},
-             "ab",
-             2,
-             2,
-             4},
-        Case{"UndoTwiceRedoes",
-             0,
-             "ab",
-             {},
-             {Press(VK_END), Typed("xyz"), CtrlPress('Z'), CtrlPress('Z')},
-             "abxyz",
-             5,
-             5,
-             5},
-        Case{"UndoTakesBackTheLastRunOnly",
-             0,
-             "",
-             {},
-             {Typed("ab"), Press(VK_LEFT), Typed("c"), CtrlPress('Z')},
-             "ab",
-             1,
-             1,
-             4},
-        Case{"UndoPutsBackWhatWasCut",
-             0,
-             "abcd",
-             kClip,
-             {ShiftPress(VK_RIGHT), ShiftPress(VK_RIGHT), CtrlPress('X'), CtrlPress('Z')},
-             "abcd",
-             0,
-             2,
-             2,
-             "ab"},
-        Case{
-            "NothingToUndoAfterTheProgramSetTheText", 0, "ab", {}, {CtrlPress('Z')}, "ab", 0, 0, 0},
+        Case{"CtrlCCopies", 0, "abcd", kClip, "<S-Right><S-Right><C-c>", "abcd", 0, 2, 0, "ab"},
+        Case{"CtrlXCuts", 0, "abcd", kClip, "<S-Right><C-x>", "bcd", 0, 0, 1, "a"},
+        Case{"CtrlVPastesAtTheCaret", 0, "abcd", kClip, "<click 2><C-v>", "abclipcd", 6, 6, 1},
+        Case{"CtrlInsertCopies", 0, "abcd", kClip, "<End><S-Left><C-Ins>", "abcd", 3, 4, 0, "d"},
+        Case{"ShiftDeleteCuts", 0, "abcd", kClip, "<End><S-Left><S-Del>", "abc", 3, 3, 1, "d"},
+        Case{"ShiftInsertPastes", 0, "ab", kClip, "<End><S-Ins>", "abclip", 6, 6, 1},
+        Case{"CopyWithoutASelectionKeepsTheClipboard", 0, "abcd", kClip, "<C-c><C-x>", "abcd", 0, 0, 0},
+        Case{"PasteTakesTheFirstLine", 0, "", std::string("one\r\ntwo"), "<C-v>", "one", 3, 3, 1},
+        Case{"PasteWithAnEmptyClipboardDoesNothing", 0, "ab", std::nullopt, "<C-v>", "ab", 0, 0, 0},
+        // Undo: a run of typing or erasing is one change, and undoing twice redoes.
+        Case{"UndoTakesBackTheTyping", 0, "ab", {}, "<End>xyz<C-z>", "ab", 2, 2, 4},
+        Case{"UndoTwiceRedoes", 0, "ab", {}, "<End>xyz<C-z><C-z>", "abxyz", 5, 5, 5},
+        Case{"UndoTakesBackTheLastRunOnly", 0, "", {}, "ab<Left>c<C-z>", "ab", 1, 1, 4},
+        Case{"UndoTakesBackTheErasingRun", 0, "abcdef", {}, "<End><BS><BS><Left><Left><Del><Del><C-z>", "abcd", 2, 2, 5},
+        Case{"UndoPutsBackWhatWasCut", 0, "abcd", kClip, "<S-Right><S-Right><C-x><C-z>", "abcd", 0, 2, 2, "ab"},
+        Case{"NothingToUndoAfterTheProgramSetTheText", 0, "ab", {}, "<C-z>", "ab", 0, 0, 0},
         // Digits-only boxes refuse everything else, typed or pasted, with the alert.
-        Case{"DigitsOnlyRefusesALetter",
-             ES_NUMBER,
-             "12",
-             {},
-             {Press(VK_END), Typed("a")},
-             "12",
-             2,
-             2,
-             0,
-             std::nullopt,
-             1},
-        Case{"DigitsOnlyRefusesAPasteWithALetter",
-             ES_NUMBER,
-             "12",
-             std::string("3a"),
-             {Press(VK_END), CtrlPress('V')},
-             "12",
-             2,
-             2,
-             0,
-             std::nullopt,
-             1},
-        Case{"DigitsOnlyTakesAPasteOfDigits",
-             ES_NUMBER,
-             "12",
-             std::string("34"),
-             {Press(VK_END), CtrlPress('V')},
-             "1234",
-             4,
-             4,
-             1},
+        Case{"DigitsOnlyRefusesALetter", ES_NUMBER, "12", {}, "<End>a", "12", 2, 2, 0, std::nullopt, 1},
+        Case{"DigitsOnlyRefusesAPasteWithALetter", ES_NUMBER, "12", std::string("3a"), "<End><C-v>", "12", 2, 2, 0, std::nullopt, 1},
+        Case{"DigitsOnlyTakesAPasteOfDigits", ES_NUMBER, "12", std::string("34"), "<End><C-v>", "1234", 4, 4, 1},
         // Read-only boxes move, select and copy, and change nothing.
-        Case{"ReadOnlySelectsAndCopies",
-             ES_READONLY,
-             "fixed",
-             kClip,
-             {Press(VK_END), ShiftPress(VK_LEFT), ShiftPress(VK_LEFT), CtrlPress('C')},
-             "fixed",
-             3,
-             5,
-             0,
-             "ed"},
-        Case{"ReadOnlyChangesNothing",
-             ES_READONLY,
-             "fixed",
-             kClip,
-             {Press(VK_END), ShiftPress(VK_LEFT), Press(VK_DELETE), Press(VK_BACK), Typed("x"),
-              CtrlPress('X'), CtrlPress('V'), ShiftPress(VK_DELETE), CtrlPress('Z')},
-             "fixed",
-             4,
-             5,
-             0}),
+        Case{"ReadOnlySelectsAndCopies", ES_READONLY, "fixed", kClip, "<End><S-Left><S-Left><C-c>", "fixed", 3, 5, 0, "ed"},
+        Case{"ReadOnlyChangesNothing", ES_READONLY, "fixed", kClip, "<End><S-Left><Del><BS>x<C-x><C-v><S-Del><S-Ins><C-z>", "fixed", 4, 5, 0}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(EditTest, RightClickMenuEnablesWhatApplies) {
   struct MenuCase {

@@ -184,14 +184,15 @@ void MoveCaret(HWND hwnd, int to, bool extend) {
   Select(hwnd, extend ? s.anchor : to, to);
 }
 
-// Replaces the selection with `replacement` as the user's change: undoable,
-// the caret after it, EN_CHANGE once. False when the box is read-only.
-bool ReplaceSelection(HWND hwnd, const std::string& replacement, Run run) {
+// Replaces the bytes from `start` to `end` with `replacement` as the user's
+// change: undoable, the caret after it, EN_CHANGE once. False when the box
+// is read-only or full.
+bool Replace(HWND hwnd, int start, int end, const std::string& replacement, Run run) {
   if (ReadOnly(hwnd) || Find(hwnd) == nullptr) return false;
   EditState& s = StateOf(hwnd);
   std::string text = TextOf(hwnd);
-  int start = std::clamp(SelectionStart(s), 0, static_cast<int>(text.size()));
-  int end = std::clamp(SelectionEnd(s), start, static_cast<int>(text.size()));
+  start = std::clamp(start, 0, static_cast<int>(text.size()));
+  end = std::clamp(end, start, static_cast<int>(text.size()));
   std::string inserted = replacement;
   std::size_t kept = text.size() - static_cast<std::size_t>(end - start);
   std::size_t room = kTextLimit - std::min(kTextLimit, kept);
@@ -206,7 +207,7 @@ bool ReplaceSelection(HWND hwnd, const std::string& replacement, Run run) {
       return false;
     }
   }
-  bool continues = run != Run::None && s.run == run && start == end && s.canUndo;
+  bool continues = run != Run::None && s.run == run && s.anchor == s.caret && s.canUndo;
   if (!continues) {
     s.undo = Snapshot{text, s.anchor, s.caret};
     s.canUndo = true;
@@ -223,6 +224,11 @@ bool ReplaceSelection(HWND hwnd, const std::string& replacement, Run run) {
   NotifyParent(hwnd, EN_CHANGE);
   if (truncated && Find(hwnd) != nullptr) NotifyParent(hwnd, EN_MAXTEXT);
   return true;
+}
+
+bool ReplaceSelection(HWND hwnd, const std::string& replacement, Run run) {
+  const EditState& s = StateOf(hwnd);
+  return Replace(hwnd, SelectionStart(s), SelectionEnd(s), replacement, run);
 }
 
 bool HasSelection(HWND hwnd) {
@@ -285,9 +291,8 @@ void TypeCharacter(HWND hwnd, char ch) {
   EditState& s = StateOf(hwnd);
   if (ch == '\b') {
     if (s.anchor == s.caret) {
-      if (s.caret == 0) return;
-      s.anchor = edit::PreviousCharacter(TextOf(hwnd), s.caret);
-      ReplaceSelection(hwnd, "", Run::Erasing);
+      if (s.caret > 0)
+        Replace(hwnd, edit::PreviousCharacter(TextOf(hwnd), s.caret), s.caret, "", Run::Erasing);
     } else {
       ReplaceSelection(hwnd, "", Run::None);
     }
@@ -308,9 +313,9 @@ void DeleteForward(HWND hwnd) {
     ReplaceSelection(hwnd, "", Run::None);
     return;
   }
-  if (s.caret >= Length(hwnd)) return;
-  s.anchor = edit::NextCharacter(TextOf(hwnd), s.caret);
-  ReplaceSelection(hwnd, "", Run::Erasing);
+  if (s.caret < Length(hwnd)) {
+    Replace(hwnd, s.caret, edit::NextCharacter(TextOf(hwnd), s.caret), "", Run::Erasing);
+  }
 }
 
 void ShowContextMenu(HWND hwnd, LPARAM where) {
