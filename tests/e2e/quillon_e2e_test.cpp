@@ -467,9 +467,11 @@ TEST_F(QuillonTest, KeyBoxesEditAtTheCaretAndShareTheClipboard) {
   ASSERT_TRUE(Eventually([&] { return Text(main, IDC_EDIT_DELAY) == "1293"; }))
       << "the delay box shows \"" << Text(main, IDC_EDIT_DELAY) << "\"";
   ASSERT_TRUE(Keys({"key", "Home", "Delete"}));
+  ASSERT_TRUE(Keys({"key", "shift+Right"}));
   ASSERT_TRUE(Eventually([&] { return Text(main, IDC_EDIT_DELAY) == "293"; }))
       << "the delay box shows \"" << Text(main, IDC_EDIT_DELAY) << "\"";
 
+  Screenshot("main-delay-selected.png");
   ASSERT_TRUE(Click(main, IDC_EDIT_CURRENT_KEY));
   ASSERT_TRUE(Keys({"key", "Home", "shift+End", "ctrl+c"}));
   std::string copied;
