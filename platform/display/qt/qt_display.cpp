@@ -223,8 +223,8 @@ std::vector<int> QtDisplay::TextEdges(const LOGFONTA& font, const std::string& t
   int unit = 0;  // the UTF-16 position of the character that starts at byte i
   for (std::size_t i = 0; i <= text.size(); ++i) {
     auto byte = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-    if (i < text.size() && (byte & 0xC0) == 0x80) {
-      edges[i] = edges[i - 1];
+    if (i > 0 && i < text.size() && (byte & 0xC0) == 0x80) {
+      edges[i] = edges[i - 1];  // inside a character: where it starts
       continue;
     }
     edges[i] = line.isValid() ? static_cast<int>(std::lround(line.cursorToX(unit))) : 0;
@@ -237,7 +237,8 @@ std::vector<int> QtDisplay::TextEdges(const LOGFONTA& font, const std::string& t
 void QtDisplay::ShowPopupMenu(const win::ShownMenu& menu) { display::qt::ShowPopupMenu(menu); }
 
 void QtDisplay::SetClipboardText(const std::string& text) {
-  QApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  QString shared = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  QApplication::clipboard()->setText(shared);
 }
 
 bool QtDisplay::ClipboardText(std::string* text) {

@@ -99,7 +99,8 @@ void PostSysCommand(HWND hwnd, UINT command) {
 }
 
 void PostMouseInput(HWND hwnd, UINT message, WPARAM keys, int x, int y) {
-  bool press = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN;
+  bool press =
+      message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN;
   if (press ? !user::AcceptsInput(hwnd) : user::Find(hwnd) == nullptr) return;
   PostMessageA(hwnd, message, keys, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
 }
