@@ -177,5 +177,24 @@ TEST(EditInputTest, LongTextScrollsWithTheCaret) {
   EXPECT_GT(rightmost, shown.width() * 3 / 4);
 }
 
+// The program may put bytes in a box that are not UTF-8: they are measured
+// and stepped over like characters, nothing read outside the text.
+TEST(EditInputTest, BytesThatAreNotUtf8AreShownAndSteppedOver) {
+  REQUIRE_DESKTOP();
+  TestDialog dialog(kControlsDialog);
+  ASSERT_TRUE(dialog.Shown());
+  HWND edit = dialog.Item(kRedEdit);
+  SetWindowTextA(edit,
+                 "\x80\x80"
+                 "ab\xff");
+  SetFocus(edit);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  win::EditLayout layout;
+  ASSERT_TRUE(win::GetEditLayout(edit, &layout));
+  EXPECT_GE(layout.selectionRight, layout.selectionLeft);
+  PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  EXPECT_FALSE(dialog.Widget(kRedEdit)->grab().isNull());
+}
+
 }  // namespace
 }  // namespace xtest
