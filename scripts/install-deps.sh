@@ -32,7 +32,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   umockdev libumockdev-dev
   libcurl4-openssl-dev
-  xvfb xdotool x11-utils x11-xkb-utils imagemagick weston
+  xvfb xdotool xclip x11-utils x11-xkb-utils imagemagick weston
   desktop-file-utils appstream
   clang libclang-rt-14-dev
   python3

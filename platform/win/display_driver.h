@@ -54,6 +54,18 @@ struct FontMetrics {
   int charHeight = 0;
 };
 
+// A popup menu as shown: its items copied when it opened.
+struct ShownMenuItem {
+  UINT id = 0;  // 0 for a separator
+  std::string text;
+  bool enabled = true;
+};
+struct ShownMenu {
+  HWND owner = nullptr;
+  POINT at{};  // screen coordinates
+  std::vector<ShownMenuItem> items;
+};
+
 enum class WaitResult {
   Woken,         // input was fed, the descriptor is readable or the deadline passed
   NothingCanCome // no input, no device activity and no deadline: waiting would never end
@@ -98,6 +110,33 @@ class DisplayDriver {
   // The thickness of the scroll bars it draws, in pixels; without a display,
   // that of Windows at 96 dots per inch.
   virtual int ScrollBarSize() { return 17; }
+  // Where each character of a line of UTF-8 text in `font` starts, in pixels
+  // from the line's start: one entry for every byte offset and one for the
+  // end (the line's width), the bytes inside a character at its start. A
+  // driver without fonts of its own gives every character the font's
+  // average width.
+  virtual std::vector<int> TextEdges(const LOGFONTA& font, const std::string& text);
+  // Opens a popup menu; the item chosen goes back with PostMenuCommand. A
+  // driver that shows nothing drops it.
+  virtual void ShowPopupMenu(const ShownMenu&) {}
+  // The desktop's clipboard, as text (UTF-8). A driver without a desktop
+  // keeps the text in the process.
+  virtual void SetClipboardText(const std::string& text) {
+    clipboard_ = text;
+    clipboardHolds_ = true;
+  }
+  // False when the clipboard holds no text.
+  virtual bool ClipboardText(std::string* text) {
+    if (!clipboardHolds_) return false;
+    *text = clipboard_;
+    return true;
+  }
+  // The desktop's alert sound (MessageBeep).
+  virtual void Beep() {}
+
+ private:
+  std::string clipboard_;
+  bool clipboardHolds_ = false;
 };
 
 // The driver in use; not owned. NULL restores the built-in one, which shows
@@ -129,6 +168,19 @@ struct ImageData {
   int systemIcon = 0;
 };
 BOOL GetIconImage(HICON icon, ImageData* image);
+
+// Where an edit control shows its text, in its client coordinates: the text
+// area (client area less frame and margins), where the text's first
+// character starts (left of the area when scrolled), the caret, and the
+// selection's left and right ends (equal when nothing is selected).
+struct EditLayout {
+  RECT textArea{};
+  int textLeft = 0;
+  int caretX = 0;
+  int selectionLeft = 0;
+  int selectionRight = 0;
+};
+BOOL GetEditLayout(HWND edit, EditLayout* layout);
 BOOL GetBitmapImage(HBITMAP bitmap, ImageData* image);
 
 // ---- Input from the driver ----------------------------------------------------
@@ -142,8 +194,9 @@ LPARAM MakeKeyData(UINT repeatCount, UINT scanCode, bool extended, bool altDown,
 // the window with the keyboard focus. With no focus it goes to the active
 // window as the system-key form; with no active window it is dropped.
 void PostKeyInput(UINT message, WPARAM virtualKey, LPARAM keyData);
-// Queues a mouse click on a control: a push button takes the focus and
-// notifies BN_CLICKED, an edit takes the focus. Dropped when the window or one
+// Queues a mouse click on a control, at its client area's corner: a push
+// button takes the focus and notifies BN_CLICKED, an edit takes the focus
+// with the caret where the click is. Dropped when the window or one
 // above it is disabled or hidden.
 void PostClick(HWND hwnd);
 // Queues a click on row `item` of a list view: the row alone becomes selected
@@ -153,6 +206,14 @@ void PostClick(HWND hwnd);
 void PostListItemClick(HWND list, int item);
 // Queues a choice from the window's system menu (SC_CLOSE for the close box).
 void PostSysCommand(HWND hwnd, UINT command);
+// Queues a mouse message (WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
+// WM_MOUSEMOVE, WM_RBUTTONDOWN, WM_RBUTTONUP) for a window at `x`, `y` of its
+// client area, with the buttons and keys held (MK_*). A press on a window that
+// does not take input (disabled or hidden, or below such a one) is dropped.
+void PostMouseInput(HWND hwnd, UINT message, WPARAM keys, int x, int y);
+// Queues the choice of an item of a popup menu (ShowPopupMenu) for its owner,
+// as WM_COMMAND.
+void PostMenuCommand(HWND owner, UINT id);
 // The user (or the desktop) moved a top-level window: its top-left corner is
 // now at `x`, `y` on the screen. The window system takes the place as it is,
 // without telling the driver again.

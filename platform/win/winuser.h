@@ -96,6 +96,7 @@ typedef struct tagNMHDR {
 #define WM_GETFONT 0x0031
 #define WM_QUERYDRAGICON 0x0037
 #define WM_NOTIFY 0x004E
+#define WM_CONTEXTMENU 0x007B
 #define WM_GETICON 0x007F
 #define WM_SETICON 0x0080
 #define WM_NCCREATE 0x0081
@@ -119,11 +120,29 @@ typedef struct tagNMHDR {
 #define WM_CTLCOLORSCROLLBAR 0x0137
 #define WM_CTLCOLORSTATIC 0x0138
 #define WM_MOUSEFIRST 0x0200
+#define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
+#define WM_LBUTTONDBLCLK 0x0203
+#define WM_RBUTTONDOWN 0x0204
+#define WM_RBUTTONUP 0x0205
 #define WM_MOUSELAST 0x020E
 #define WM_DEVICECHANGE 0x0219
+#define WM_CUT 0x0300
+#define WM_COPY 0x0301
+#define WM_PASTE 0x0302
+#define WM_CLEAR 0x0303
+#define WM_UNDO 0x0304
 #define WM_USER 0x0400
+
+// Mouse messages: wParam holds the buttons and keys down (MK_*), lParam the
+// point in the window's client coordinates (GET_X_LPARAM, GET_Y_LPARAM).
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define GET_X_LPARAM(lp) ((int)(short)LOWORD(lp))
+#define GET_Y_LPARAM(lp) ((int)(short)HIWORD(lp))
 
 // WM_ACTIVATE states.
 #define WA_INACTIVE 0
@@ -175,9 +194,17 @@ typedef struct tagNMHDR {
 
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
+#define EM_GETRECT 0x00B2
+#define EM_REPLACESEL 0x00C2
+#define EM_CANUNDO 0x00C6
+#define EM_UNDO 0x00C7
+#define EM_EMPTYUNDOBUFFER 0x00CD
 #define EM_SETREADONLY 0x00CF
+#define EM_POSFROMCHAR 0x00D6
+#define EM_CHARFROMPOS 0x00D7
 
 #define EN_CHANGE 0x0300
+#define EN_MAXTEXT 0x0501
 
 // Button styles, messages and notifications.
 #define BS_PUSHBUTTON 0x00000000
@@ -294,6 +321,10 @@ typedef struct tagNMHDR {
 #define MF_POPUP 0x00000010
 #define MF_BYPOSITION 0x00000400
 #define MF_SEPARATOR 0x00000800
+
+#define TPM_LEFTALIGN 0x0000
+#define TPM_RIGHTBUTTON 0x0002
+#define TPM_RETURNCMD 0x0100
 
 // ---- Message boxes --------------------------------------------------------
 #define MB_OK 0x00000000
@@ -466,6 +497,14 @@ UINT WINAPI GetMenuItemID(HMENU menu, int position);
 int WINAPI GetMenuStringA(HMENU menu, UINT item, LPSTR text, int maxCount, UINT flags);
 UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
 BOOL WINAPI IsMenu(HMENU menu);
+BOOL WINAPI DestroyMenu(HMENU menu);
+// Shows a popup menu at `x`, `y` (screen coordinates) for `owner`. The menu
+// does not hold the caller: the display copies its items at once (so the
+// caller may destroy it on return), and the item the user chooses reaches
+// `owner` later as WM_COMMAND with the item's id, as the system menu's
+// choice comes as WM_SYSCOMMAND. TPM_RETURNCMD is not supported (FALSE).
+BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                           const RECT* exclude);
 
 // ---- Painting, icons, bitmaps ---------------------------------------------
 HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint);
@@ -473,6 +512,9 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 BOOL WINAPI UpdateWindow(HWND hwnd);
 BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON icon);
 int WINAPI GetSystemMetrics(int index);
+// The desktop's sound for `type` (MB_OK, MB_ICON*); a desktop may show it instead.
+BOOL WINAPI MessageBeep(UINT type);
+BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point);
 DWORD WINAPI GetSysColor(int index);
 HBRUSH WINAPI GetSysColorBrush(int index);
 

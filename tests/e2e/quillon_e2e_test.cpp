@@ -485,6 +485,57 @@ TEST_F(QuillonTest, UnplugAndReplugAreFollowed) {
   CloseWith(main, quillon);
 }
 
+// The key-delay box edits where the caret is, and the boxes share the
+// desktop's clipboard with other programs: the read-only key box copies, and
+// the delay box takes pasted digits and refuses pasted text.
+TEST_F(QuillonTest, KeyBoxesEditAtTheCaretAndShareTheClipboard) {
+  if (!Installed("xclip")) GTEST_SKIP() << "xclip is not installed";
+  Process& quillon = Start();
+  Dialog main = AwaitConnected();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Click(main, IDC_EDIT_DELAY));
+  ASSERT_TRUE(Eventually([&] { return FocusedWindow() == main.x; }));
+  ASSERT_TRUE(Keys({"type", "123"}));
+  ASSERT_TRUE(Keys({"key", "Left"}));
+  ASSERT_TRUE(Keys({"type", "9"}));
+  ASSERT_TRUE(Eventually([&] { return Text(main, IDC_EDIT_DELAY) == "1293"; }))
+      << "the delay box shows \"" << Text(main, IDC_EDIT_DELAY) << "\"";
+  ASSERT_TRUE(Keys({"key", "Home", "Delete"}));
+  ASSERT_TRUE(Keys({"key", "shift+Right"}));
+  ASSERT_TRUE(Eventually([&] { return Text(main, IDC_EDIT_DELAY) == "293"; }))
+      << "the delay box shows \"" << Text(main, IDC_EDIT_DELAY) << "\"";
+
+  Screenshot("main-delay-selected.png");
+  ASSERT_TRUE(Click(main, IDC_EDIT_CURRENT_KEY));
+  ASSERT_TRUE(Keys({"key", "Home", "shift+End", "ctrl+c"}));
+  std::string copied;
+  EXPECT_TRUE(Eventually([&] {
+    copied = xdesktop::RunTool({"xclip", "-selection", "clipboard", "-o"}).output;
+    return copied == "CTRL+L";
+  })) << "the clipboard holds \"" << copied << "\"";
+  EXPECT_EQ(Text(main, IDC_EDIT_CURRENT_KEY), "CTRL+L");
+
+  // The key text pasted into the digits-only box is refused as a whole; the
+  // digit typed after it shows that the paste came first.
+  ASSERT_TRUE(Click(main, IDC_EDIT_DELAY));
+  ASSERT_TRUE(Keys({"key", "End", "ctrl+v"}));
+  ASSERT_TRUE(Keys({"type", "0"}));
+  ASSERT_TRUE(Eventually([&] { return Text(main, IDC_EDIT_DELAY) == "2930"; }))
+      << "the delay box shows \"" << Text(main, IDC_EDIT_DELAY) << "\"";
+  ASSERT_EQ(xdesktop::RunTool({"sh", "-c",
+                               "printf 1500 | xclip -selection clipboard -i >/dev/null 2>&1"})
+                .exitCode,
+            0);
+  ASSERT_TRUE(Keys({"key", "End", "shift+Home", "ctrl+v"}));
+  ASSERT_TRUE(Eventually([&] { return Text(main, IDC_EDIT_DELAY) == "1500"; }))
+      << "the delay box shows \"" << Text(main, IDC_EDIT_DELAY) << "\"";
+  ASSERT_TRUE(Click(main, IDC_BTN_APPLY_DELAY));
+  EXPECT_TRUE(Eventually([&] { return Text(main, IDC_STATIC_DELAY) == "1500"; }))
+      << "the device read back \"" << Text(main, IDC_STATIC_DELAY) << "\"";
+
+  CloseWith(main, quillon);
+}
+
 // A second start brings the running copy's window to the front, above the
 // window that covered it, and ends without showing a dialog of its own.
 TEST_F(QuillonTest, ASecondStartRaisesTheRunningWindowAndEnds) {

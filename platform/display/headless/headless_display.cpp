@@ -24,6 +24,9 @@ class HeadlessDisplay : public win::DisplayDriver {
     RECT workArea;
   };
   std::optional<Screen> screen;  // the default one when unset
+  std::vector<win::ShownMenu> menus;
+  std::optional<std::string> clipboard;
+  std::size_t beeps = 0;
 
   void WindowCreated(HWND) override {}
   void WindowDestroyed(HWND hwnd) override { paints.erase(hwnd); }
@@ -38,6 +41,15 @@ class HeadlessDisplay : public win::DisplayDriver {
     int points = pointSize > 0 ? pointSize : 8;
     return win::FontMetrics{(points * 3 + 2) / 4 + 1, (points * 13 + 4) / 8};
   }
+
+  void ShowPopupMenu(const win::ShownMenu& menu) override { menus.push_back(menu); }
+  void SetClipboardText(const std::string& text) override { clipboard = text; }
+  bool ClipboardText(std::string* text) override {
+    if (!clipboard) return false;
+    *text = *clipboard;
+    return true;
+  }
+  void Beep() override { ++beeps; }
 
   SIZE ScreenSize() override { return screen ? screen->size : DisplayDriver::ScreenSize(); }
   RECT WorkArea() override { return screen ? screen->workArea : DisplayDriver::WorkArea(); }
@@ -90,6 +102,9 @@ void Install() {
   d.boxes.clear();
   d.paints.clear();
   d.screen.reset();
+  d.menus.clear();
+  d.clipboard.reset();
+  d.beeps = 0;
   win::SetDisplayDriver(&d);
 }
 
@@ -109,6 +124,18 @@ win::PaintRecord LastPaint(HWND hwnd) {
   auto it = Display().paints.find(hwnd);
   return it == Display().paints.end() ? win::PaintRecord{} : it->second;
 }
+
+const std::vector<win::ShownMenu>& MenusShown() { return Display().menus; }
+
+void ChooseMenuItem(UINT id) {
+  if (!Display().menus.empty()) win::PostMenuCommand(Display().menus.back().owner, id);
+}
+
+void SetClipboard(std::optional<std::string> text) { Display().clipboard = std::move(text); }
+
+std::optional<std::string> Clipboard() { return Display().clipboard; }
+
+std::size_t BeepCount() { return Display().beeps; }
 
 void KeyDown(UINT virtualKey, bool alt) { PostKey(WM_KEYDOWN, virtualKey, alt, false); }
 

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,18 @@ struct ShownMessageBox {
   win::MessageBoxInfo info;
 };
 const std::vector<ShownMessageBox>& MessageBoxesShown();
+
+// The popup menus opened, in order (their items as they were when opened),
+// and the choice of an item of the last one, which goes to its owner.
+const std::vector<win::ShownMenu>& MenusShown();
+void ChooseMenuItem(UINT id);
+
+// The clipboard, empty at Install: nullopt when it holds no text.
+void SetClipboard(std::optional<std::string> text);
+std::optional<std::string> Clipboard();
+
+// How often the desktop's alert sounded (MessageBeep).
+std::size_t BeepCount();
 
 // What the window painted last (empty when it never painted).
 win::PaintRecord LastPaint(HWND hwnd);

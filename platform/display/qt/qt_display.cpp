@@ -5,17 +5,21 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPalette>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStyle>
+#include <QTextLayout>
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -25,6 +29,7 @@
 #include "platform/display/qt/desktop_connection.h"
 #include "platform/display/qt/dialog_font.h"
 #include "platform/display/qt/input_filter.h"
+#include "platform/display/qt/popup_menu.h"
 #include "platform/display/qt/wayland_activation.h"
 #include "platform/display/qt/window_state.h"
 #include "platform/display/qt/window_view.h"
@@ -211,6 +216,44 @@ RECT QtDisplay::WorkArea() {
 int QtDisplay::ScrollBarSize() {
   return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
+
+std::vector<int> QtDisplay::TextEdges(const LOGFONTA& font, const std::string& text) {
+  // Laid out once, as the painter lays out the line it draws.
+  QTextLayout layout(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                     DialogFont(font));
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  std::vector<int> edges(text.size() + 1, 0);
+  int unit = 0;  // the UTF-16 position of the character that starts at byte i
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    auto byte = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+    if (i > 0 && i < text.size() && (byte & 0xC0) == 0x80) {
+      edges[i] = edges[i - 1];  // inside a character: where it starts
+      continue;
+    }
+    edges[i] = line.isValid() ? static_cast<int>(std::lround(line.cursorToX(unit))) : 0;
+    // A character of four bytes is two UTF-16 units.
+    unit += byte >= 0xF0 ? 2 : 1;
+  }
+  return edges;
+}
+
+void QtDisplay::ShowPopupMenu(const win::ShownMenu& menu) { display::qt::ShowPopupMenu(menu); }
+
+void QtDisplay::SetClipboardText(const std::string& text) {
+  QString shared = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  QApplication::clipboard()->setText(shared);
+}
+
+bool QtDisplay::ClipboardText(std::string* text) {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  if (data == nullptr || !data->hasText()) return false;
+  *text = data->text().toStdString();
+  return true;
+}
+
+void QtDisplay::Beep() { QApplication::beep(); }
 
 void QtDisplay::Update() {
   State& s = *state_;

@@ -63,6 +63,14 @@ class QtDisplay final : public win::DisplayDriver {
   SIZE ScreenSize() override;
   RECT WorkArea() override;
   int ScrollBarSize() override;
+  // Measured in the font that the edit controls draw in.
+  std::vector<int> TextEdges(const LOGFONTA& font, const std::string& text) override;
+  void ShowPopupMenu(const win::ShownMenu& menu) override;
+  // The desktop's clipboard (QClipboard): what another program copied is
+  // pasted here, and what is copied here stays on offer to others.
+  void SetClipboardText(const std::string& text) override;
+  bool ClipboardText(std::string* text) override;
+  void Beep() override;
 
  private:
   struct State;

@@ -35,6 +35,21 @@ DisplayDriver*& Installed() {
 
 }  // namespace
 
+std::vector<int> DisplayDriver::TextEdges(const LOGFONTA& font, const std::string& text) {
+  int pixels = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+  int points = pixels > 0 ? (pixels * 72 + 48) / 96 : 8;
+  int average = MeasureFont(font.lfFaceName, points, font.lfWeight).averageCharWidth;
+  std::vector<int> edges(text.size() + 1, 0);
+  int x = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    if (starts && i > 0) x += average;
+    edges[i] = x;
+  }
+  if (!text.empty()) edges[text.size()] = x + average;
+  return edges;
+}
+
 void SetDisplayDriver(DisplayDriver* driver) {
   Installed() = driver;
   if (driver == nullptr) {
@@ -81,6 +96,18 @@ void PostListItemClick(HWND list, int item) {
 void PostSysCommand(HWND hwnd, UINT command) {
   if (!user::AcceptsInput(hwnd)) return;
   PostMessageA(hwnd, WM_SYSCOMMAND, command, 0);
+}
+
+void PostMouseInput(HWND hwnd, UINT message, WPARAM keys, int x, int y) {
+  bool press =
+      message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN;
+  if (press ? !user::AcceptsInput(hwnd) : user::Find(hwnd) == nullptr) return;
+  PostMessageA(hwnd, message, keys, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+void PostMenuCommand(HWND owner, UINT id) {
+  if (user::Find(owner) == nullptr) return;
+  PostMessageA(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
 void WindowMovedByUser(HWND hwnd, int x, int y) {

@@ -128,3 +128,30 @@ UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags) {
 }
 
 BOOL WINAPI IsMenu(HMENU menu) { return Items(menu) != nullptr ? TRUE : FALSE; }
+
+BOOL WINAPI DestroyMenu(HMENU menu) {
+  if (Items(menu) == nullptr) {
+    SetLastError(ERROR_INVALID_MENU_HANDLE);
+    return FALSE;
+  }
+  DestroyMenuHandle(menu);
+  return TRUE;
+}
+
+BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+  std::vector<MenuItem>* items = Items(menu);
+  if (items == nullptr || Find(owner) == nullptr || (flags & TPM_RETURNCMD)) {
+    SetLastError(items == nullptr ? ERROR_INVALID_MENU_HANDLE : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  win::ShownMenu shown{owner, POINT{x, y}, {}};
+  for (const MenuItem& item : *items) {
+    if (item.flags & MF_POPUP) continue;  // no submenus in popups here
+    bool separator = (item.flags & MF_SEPARATOR) != 0;
+    bool enabled = !separator && !(item.flags & (MF_GRAYED | MF_DISABLED));
+    shown.items.push_back(
+        win::ShownMenuItem{separator ? 0 : static_cast<UINT>(item.id), item.text, enabled});
+  }
+  win::CurrentDisplayDriver().ShowPopupMenu(shown);
+  return TRUE;
+}

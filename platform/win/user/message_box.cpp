@@ -108,6 +108,11 @@ DialogTemplate BoxTemplate(LPCSTR text, LPCSTR caption, UINT type) {
 
 using namespace win::user;
 
+BOOL WINAPI MessageBeep(UINT) {
+  win::CurrentDisplayDriver().Beep();
+  return TRUE;
+}
+
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   owner = TopLevelOf(owner);
   win::DialogTemplate tmpl = BoxTemplate(text, caption, type);

@@ -460,6 +460,15 @@ BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
   return TRUE;
 }
 
+BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) {
+  RECT window{};
+  if (point == nullptr || !GetWindowRect(hwnd, &window)) return FALSE;
+  // Client areas start at the window's corner: frames are the display's.
+  point->x += window.left;
+  point->y += window.top;
+  return TRUE;
+}
+
 BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
   Window* w = Find(hwnd);
   if (w == nullptr) return FALSE;
@@ -541,6 +550,17 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN)) {
         PostMessageA(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
       }
+      return 0;
+    case WM_RBUTTONUP: {
+      // The context menu is asked for where the button came up, in screen coordinates.
+      POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(hwnd, &at);
+      SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(at.x, at.y));
+      return 0;
+    }
+    case WM_CONTEXTMENU:
+      // A child that has no menu of its own leaves the question to its parent.
+      if (!IsTopLevel(*w)) return SendMessageA(w->parent, message, wParam, lParam);
       return 0;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
