@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/winnls.h"
 #include "tests/win/headless_test.h"
 
 namespace wintest {
@@ -281,6 +282,7 @@ TEST_F(EditTest, RightClickMenuEnablesWhatApplies) {
       {0, "abcd", std::nullopt, 0, -1, false, {WM_CUT, WM_COPY, WM_CLEAR}},
       {ES_READONLY, "abcd", kClip, 1, 3, false, {WM_COPY, EM_SETSEL}},
   };
+  SetThreadUILanguage(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
   for (const MenuCase& m : cases) {
     SCOPED_TRACE(::testing::Message() << "text \"" << m.text << "\", selection " << m.selectStart
                                       << ".." << m.selectEnd);
@@ -307,6 +309,22 @@ TEST_F(EditTest, RightClickMenuEnablesWhatApplies) {
     EXPECT_EQ(enabled, m.enabled);
     DestroyWindow(edit);
   }
+  SetThreadUILanguage(0);
+}
+
+TEST_F(EditTest, TheMenuSpeaksTheUsersLanguage) {
+  HWND edit = MakeEdit(0, "abcd");
+  SetThreadUILanguage(MAKELANGID(LANG_KOREAN, SUBLANG_KOREAN));
+  Do(edit, Step{Step::RightClick, "", 0, false, false, 1});
+  SetThreadUILanguage(0);
+  ASSERT_FALSE(display::headless::MenusShown().empty());
+  std::vector<std::string> texts;
+  for (const win::ShownMenuItem& item : display::headless::MenusShown().back().items) {
+    texts.push_back(item.text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"실행 취소(&U)", "", "잘라내기(&T)", "복사(&C)",
+                                             "붙여넣기(&P)", "삭제(&D)", "", "모두 선택(&A)"}));
+  DestroyWindow(edit);
 }
 
 TEST_F(EditTest, MenuChoicesActOnTheBox) {

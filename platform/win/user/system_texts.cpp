@@ -20,6 +20,12 @@ constexpr SystemTexts kEnglish{
     .size = "&Size",
     .minimize = "Mi&nimize",
     .close = "&Close\tAlt+F4",
+    .undo = "&Undo",
+    .cut = "Cu&t",
+    .copy = "&Copy",
+    .paste = "&Paste",
+    .clear = "&Delete",
+    .selectAll = "Select &All",
 };
 
 constexpr SystemTexts kKorean{
@@ -38,6 +44,12 @@ constexpr SystemTexts kKorean{
     .size = "크기 조정(&S)",
     .minimize = "최소화(&N)",
     .close = "닫기(&C)\tAlt+F4",
+    .undo = "실행 취소(&U)",
+    .cut = "잘라내기(&T)",
+    .copy = "복사(&C)",
+    .paste = "붙여넣기(&P)",
+    .clear = "삭제(&D)",
+    .selectAll = "모두 선택(&A)",
 };
 
 }  // namespace

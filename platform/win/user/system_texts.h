@@ -26,6 +26,13 @@ struct SystemTexts {
   const char* size;
   const char* minimize;
   const char* close;
+  // An edit box's context menu.
+  const char* undo;
+  const char* cut;
+  const char* copy;
+  const char* paste;
+  const char* clear;
+  const char* selectAll;
 };
 
 // The texts of `language`: Korean for LANG_KOREAN, English for every other.
