@@ -30,7 +30,7 @@ TEST(ShowingTest, ControlsArePlacedFromDialogUnitsOfThePinnedFont) {
   REQUIRE_DESKTOP();
   TestDialog dialog(kControlsDialog);
   ASSERT_TRUE(dialog.Shown());
-  // 9-point "MS Shell Dlg" is DejaVu Sans of 12 pixels: 7 by 14 pixels a base unit.
+  // 9-point "MS Shell Dlg" is Nanum Gothic of 12 pixels: 7 by 14 pixels a base unit.
   EXPECT_EQ(dialog.Widget()->size(), QSize((220 * 7 + 2) / 4, (140 * 14 + 4) / 8));
   const win::DialogTemplate* tmpl =
       win::FindDialogTemplate(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kControlsDialog));
