@@ -82,6 +82,14 @@ std::map<QRgb, int> Colours(const QImage& image, const QRect& area) {
   return colours;
 }
 
+// Whether pure red (0xFF0000) is among the colours, as the smoothed edges of
+// thin strokes leave it: within a few steps of it.
+bool HasRed(const std::map<QRgb, int>& colours) {
+  return std::any_of(colours.begin(), colours.end(), [](const auto& entry) {
+    return qRed(entry.first) >= 0xF0 && qGreen(entry.first) <= 0x30 && qBlue(entry.first) <= 0x30;
+  });
+}
+
 // How a text stands out of the area that holds it: the contrast of its
 // strongest pixel against the area's commonest colour, the background.
 double TextContrast(const QImage& image, const QRect& area) {
@@ -331,7 +339,7 @@ TEST_F(QuillonTest, CapturedAndPresetKeysAreWrittenToTheDevice) {
   EXPECT_EQ(Frames(), (Lines{Report(kGetKey), Report(kGetDelay)})) << "the identification";
   const QImage connected = Screenshot("main-connected.png");
   ExpectFramed(connected, main, {IDC_KEY_LIST, IDC_BTN_CLOSE, IDC_BTN_CUSTOM_KEY, IDC_BTN_APPLY});
-  EXPECT_TRUE(Colours(connected, ScreenRect(main, IDC_EDIT_CURRENT_KEY)).count(0xFF0000))
+  EXPECT_TRUE(HasRed(Colours(connected, ScreenRect(main, IDC_EDIT_CURRENT_KEY))))
       << "the current key is not shown in red";
 
   ASSERT_TRUE(Click(main, IDC_BTN_CUSTOM_KEY));
