@@ -28,6 +28,7 @@ enum class WindowChange {
   Geometry,    // position or size
   Content,     // a control's own state: image, list rows and columns, selection
   Focus,       // the window got or lost the keyboard focus
+  Cues,        // its keyboard cues (focus rectangles, underlined mnemonics) were shown or hidden
   Raised,      // brought to the foreground
 };
 

@@ -112,6 +112,9 @@ typedef struct tagNMHDR {
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
+#define WM_CHANGEUISTATE 0x0127
+#define WM_UPDATEUISTATE 0x0128
+#define WM_QUERYUISTATE 0x0129
 #define WM_CTLCOLORMSGBOX 0x0132
 #define WM_CTLCOLOREDIT 0x0133
 #define WM_CTLCOLORLISTBOX 0x0134
@@ -143,6 +146,15 @@ typedef struct tagNMHDR {
 #define MK_CONTROL 0x0008
 #define GET_X_LPARAM(lp) ((int)(short)LOWORD(lp))
 #define GET_Y_LPARAM(lp) ((int)(short)HIWORD(lp))
+
+// WM_CHANGEUISTATE and WM_UPDATEUISTATE: the action (low word of wParam)
+// and the keyboard cues it concerns (high word), which WM_QUERYUISTATE
+// returns as they stand: a flag set means the cue is hidden.
+#define UIS_SET 1
+#define UIS_CLEAR 2
+#define UIS_INITIALIZE 3
+#define UISF_HIDEFOCUS 0x1
+#define UISF_HIDEACCEL 0x2
 
 // WM_ACTIVATE states.
 #define WA_INACTIVE 0

@@ -30,7 +30,7 @@ TEST(ShowingTest, ControlsArePlacedFromDialogUnitsOfThePinnedFont) {
   REQUIRE_DESKTOP();
   TestDialog dialog(kControlsDialog);
   ASSERT_TRUE(dialog.Shown());
-  // 9-point "MS Shell Dlg" is DejaVu Sans of 12 pixels: 7 by 14 pixels a base unit.
+  // 9-point "MS Shell Dlg" is Nanum Gothic of 12 pixels: 7 by 14 pixels a base unit.
   EXPECT_EQ(dialog.Widget()->size(), QSize((220 * 7 + 2) / 4, (140 * 14 + 4) / 8));
   const win::DialogTemplate* tmpl =
       win::FindDialogTemplate(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kControlsDialog));
@@ -45,6 +45,31 @@ TEST(ShowingTest, ControlsArePlacedFromDialogUnitsOfThePinnedFont) {
   TestDialog keys(kKeysDialog);
   ASSERT_TRUE(keys.Shown());
   EXPECT_EQ(keys.Widget()->size(), QSize((160 * 7 + 2) / 4, (60 * 13 + 4) / 8));
+}
+
+// The desktop's frame offers the boxes that the window's style asks for and
+// no others, and a window without a sizing border keeps its size: the hints
+// Qt passes on to the window manager, and under Wayland to the compositor.
+TEST(ShowingTest, FrameHintsFollowTheStyle) {
+  REQUIRE_DESKTOP();
+  TestDialog keys(kKeysDialog);          // caption only
+  TestDialog controls(kControlsDialog);  // caption, system menu, minimise box
+  ASSERT_TRUE(keys.Shown());
+  ASSERT_TRUE(controls.Shown());
+  struct Case {
+    const char* name;
+    QWidget* window;
+    bool close, minimise;
+  } cases[] = {{"caption only", keys.Widget(), false, false},
+               {"system menu and minimise box", controls.Widget(), true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Qt::WindowFlags flags = c.window->windowFlags();
+    EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.close);
+    EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.minimise);
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(c.window->minimumSize(), c.window->maximumSize());
+  }
 }
 
 bool HasPixel(QWidget* widget, const std::function<bool(QColor)>& wanted) {

@@ -64,7 +64,7 @@ void RegisterTestResources() {
           {-1, "Button", "Group", 98, 7, 114, 60, kChild | BS_GROUPBOX},
           {kStatusIcon, "Static", "#501", 187, 40, 20, 20, kChild | SS_ICON | SS_REALSIZEIMAGE},
           {kKoreanLabel, "Static", "상태: 연결됨", 103, 44, 80, 10, kChild | SS_LEFT},
-          {kLongLabel, "Static", "Device connection status", 7, 112, 80, 8, kChild | SS_LEFT},
+          {kLongLabel, "Static", "Device connection status", 7, 112, 72, 8, kChild | SS_LEFT},
           {kDigitsEdit, "Edit", "", 107, 80, 40, 14,
            kChild | ES_NUMBER | ES_CENTER | WS_BORDER | WS_TABSTOP},
       }};

@@ -21,7 +21,7 @@ constexpr int kRedEdit = 103;  // read-only; its parent colours its text red
 constexpr int kStatusIcon = 104;
 constexpr int kDigitsEdit = 105;
 constexpr int kKoreanLabel = 106;
-constexpr int kLongLabel = 107;  // one line high, a little short for its text in DejaVu Sans
+constexpr int kLongLabel = 107;  // one line high, a little short for its text
 
 // Icon ids: 32 by 32, one colour each.
 constexpr int kGreenIcon = 501;

@@ -87,6 +87,14 @@ std::map<QRgb, int> Colours(const QImage& image, const QRect& area) {
   return colours;
 }
 
+// Whether pure red (0xFF0000) is among the colours, as the smoothed edges of
+// thin strokes leave it: within a few steps of it.
+bool HasRed(const std::map<QRgb, int>& colours) {
+  return std::any_of(colours.begin(), colours.end(), [](const auto& entry) {
+    return qRed(entry.first) >= 0xF0 && qGreen(entry.first) <= 0x30 && qBlue(entry.first) <= 0x30;
+  });
+}
+
 // How a text stands out of the area that holds it: the contrast of its
 // strongest pixel against the area's commonest colour, the background.
 double TextContrast(const QImage& image, const QRect& area) {
@@ -365,7 +373,7 @@ TEST_F(QuillonTest, CapturedAndPresetKeysAreWrittenToTheDevice) {
   EXPECT_EQ(Frames(), (Lines{Report(kGetKey), Report(kGetDelay)})) << "the identification";
   const QImage connected = Screenshot("main-connected.png");
   ExpectFramed(connected, main, {IDC_KEY_LIST, IDC_BTN_CLOSE, IDC_BTN_CUSTOM_KEY, IDC_BTN_APPLY});
-  EXPECT_TRUE(Colours(connected, ScreenRect(main, IDC_EDIT_CURRENT_KEY)).count(0xFF0000))
+  EXPECT_TRUE(HasRed(Colours(connected, ScreenRect(main, IDC_EDIT_CURRENT_KEY))))
       << "the current key is not shown in red";
 
   ASSERT_TRUE(Click(main, IDC_BTN_CUSTOM_KEY));
@@ -411,6 +419,89 @@ TEST_F(QuillonTest, CapturedAndPresetKeysAreWrittenToTheDevice) {
       << "the device read back \"" << Text(main, IDC_EDIT_CURRENT_KEY) << "\"";
   EXPECT_EQ(FramesSince(before), (Lines{Report(kSetSpaceThenEnter), Report(kGetKey)}));
 
+  CloseWith(main, quillon);
+}
+
+// The part of a screenshot that `area` covers.
+QImage Part(const QImage& screen, const QRect& area) { return screen.copy(area); }
+
+// Tabbing round the main window shows where the focus is: each of its eight
+// tab stops gives a picture of its own, and each push button looks other with
+// the focus than without it.
+TEST_F(QuillonTest, EveryTabStopShowsWhereTheFocusIs) {
+  Process& quillon = Start();
+  Dialog main = AwaitConnected();
+  ASSERT_FALSE(HasFailure());
+  // A preset taken from the list enables its "Apply": the eighth tab stop.
+  ASSERT_TRUE(ClickListRow(main, kRowSpaceThenEnter));
+  ASSERT_TRUE(Eventually([&] { return Enabled(main, IDC_BTN_APPLY); }));
+  ASSERT_TRUE(Eventually([&] { return FocusedWindow() == main.x; }));
+  const QRect window = ScreenRect(main.hwnd);
+  QImage before = Part(Screenshot("main-tab-0.png"), window);
+
+  // From the list on, in template order.
+  const int stops[] = {IDC_BTN_CLOSE,        IDC_EDIT_NEW_KEY, IDC_BTN_CUSTOM_KEY,
+                       IDC_EDIT_CURRENT_KEY, IDC_BTN_APPLY,    IDC_EDIT_DELAY,
+                       IDC_BTN_APPLY_DELAY,  IDC_KEY_LIST};
+  std::vector<QImage> pictures;
+  for (int stop : stops) {
+    ASSERT_TRUE(Keys({"key", "Tab"}));
+    const std::string name = "main-tab-" + std::to_string(pictures.size() + 1) + ".png";
+    QImage picture;
+    EXPECT_TRUE(Eventually([&] {
+      picture = Part(Screenshot(name), window);
+      return picture != before;
+    })) << "Tab to control " << stop << " changed nothing on the screen";
+    pictures.push_back(picture);
+    before = picture;
+  }
+  for (std::size_t a = 0; a < pictures.size(); ++a) {
+    for (std::size_t b = a + 1; b < pictures.size(); ++b) {
+      EXPECT_NE(pictures[a], pictures[b])
+          << "the focus on " << stops[a] << " looks as it does on " << stops[b];
+    }
+  }
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const int id = stops[i];
+    if (id != IDC_BTN_CLOSE && id != IDC_BTN_CUSTOM_KEY && id != IDC_BTN_APPLY &&
+        id != IDC_BTN_APPLY_DELAY) {
+      continue;
+    }
+    const QRect button = ScreenRect(main, id).translated(-window.topLeft());
+    EXPECT_NE(Part(pictures[i], button), Part(pictures[(i + 1) % pictures.size()], button))
+        << "button " << id << " looks the same with the focus and without";
+  }
+  CloseWith(main, quillon);
+}
+
+// In the capture dialog, Tab moves to the buttons once a key has enabled them,
+// and shows which one the space bar presses.
+TEST_F(QuillonTest, TabShowsWhichCaptureButtonTheSpaceBarPresses) {
+  Process& quillon = Start();
+  Dialog main = AwaitConnected();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Click(main, IDC_BTN_CUSTOM_KEY));
+  Dialog capture = Await("Custom Key");
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Eventually([&] { return FocusedWindow() == capture.x; }));
+  ASSERT_TRUE(Keys({"key", "a"}));
+  ASSERT_TRUE(Eventually([&] { return Enabled(capture, IDC_BTN_CAPTURE_OK); }));
+  const QRect ok = ScreenRect(capture, IDC_BTN_CAPTURE_OK);
+  const QRect retry = ScreenRect(capture, IDC_BTN_RETRY);
+  const QImage before = Screenshot("capture-before-tab.png");
+
+  ASSERT_TRUE(Keys({"key", "Tab", "key", "Tab"}));
+  QImage tabbed;
+  EXPECT_TRUE(Eventually([&] {
+    tabbed = Screenshot("capture-tab-tab.png");
+    return Part(tabbed, ok) != Part(before, ok);
+  })) << "\"O   K\" does not show that it has the focus";
+  EXPECT_EQ(Part(tabbed, retry), Part(before, retry)) << "\"Retry\" still looks focused";
+
+  ASSERT_TRUE(Keys({"key", "space"}));
+  EXPECT_TRUE(Eventually([&] { return FindWindowA(nullptr, "Custom Key") == nullptr; }))
+      << "the space bar did not press \"O   K\"";
+  EXPECT_TRUE(Eventually([&] { return Text(main, IDC_EDIT_NEW_KEY) == "A"; }));
   CloseWith(main, quillon);
 }
 

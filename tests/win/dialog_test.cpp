@@ -150,5 +150,54 @@ TEST_F(DialogTest, ATemplateWithAnUnknownControlClassGivesNoDialog) {
   EXPECT_EQ(FindWindowA(nullptr, nullptr), dialog) << "nothing else was left";
 }
 
+// Keyboard cues (focus rectangles, underlined mnemonics): what every window
+// of the dialog answers to WM_QUERYUISTATE, which the display draws from.
+WORD CuesHidden(HWND hwnd) { return static_cast<WORD>(SendMessageA(hwnd, WM_QUERYUISTATE, 0, 0)); }
+
+// The same answer from the dialog and from each of its controls.
+void ExpectCuesHidden(HWND dialog, WORD hidden) {
+  EXPECT_EQ(CuesHidden(dialog), hidden);
+  for (int id : {10, 11, 12, 13, 14, 15, 16})
+    EXPECT_EQ(CuesHidden(GetDlgItem(dialog, id)), hidden) << id;
+}
+
+constexpr WORD kAllCuesHidden = UISF_HIDEFOCUS | UISF_HIDEACCEL;
+
+TEST_F(DialogTest, CuesStayHiddenUntilTabShowsTheFocusAndAltShowsThemAll) {
+  // Opened after a click: no cue shows.
+  display::headless::ClickInActiveWindow(14);
+  Pump();
+  HWND clicked = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(200), dialog, Recorder, 0);
+  ASSERT_NE(clicked, nullptr);
+  ExpectCuesHidden(clicked, kAllCuesHidden);
+  const WORD otherDialog = CuesHidden(dialog);
+
+  display::headless::PressKey(VK_TAB);
+  HeadlessTest::Pump(clicked);
+  ExpectCuesHidden(clicked, UISF_HIDEACCEL);
+  EXPECT_EQ(CuesHidden(dialog), otherDialog) << "the other dialog keeps its own";
+
+  display::headless::PressKey(VK_MENU, true);
+  HeadlessTest::Pump(clicked);
+  ExpectCuesHidden(clicked, 0);
+
+  // Once shown, the mouse does not hide them again.
+  display::headless::ClickInActiveWindow(14);
+  HeadlessTest::Pump(clicked);
+  ExpectCuesHidden(clicked, 0);
+}
+
+TEST_F(DialogTest, ADialogOpenedByAKeyShowsItsCuesFromTheStart) {
+  display::headless::PressKey(VK_SPACE);
+  Pump();
+  HWND keyed = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(200), dialog, Recorder, 0);
+  ASSERT_NE(keyed, nullptr);
+  ExpectCuesHidden(keyed, 0);
+  // A control made afterwards shows them as its dialog does.
+  HWND late = CreateWindowExA(0, "Button", "Late", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, keyed,
+                              nullptr, nullptr, nullptr);
+  EXPECT_EQ(CuesHidden(late), 0);
+}
+
 }  // namespace
 }  // namespace wintest

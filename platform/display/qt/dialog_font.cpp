@@ -11,17 +11,38 @@ namespace {
 constexpr const char* kLatinFace = "DejaVu Sans";
 constexpr const char* kKoreanFace = "NanumGothic";
 
-// Windows' user-interface faces, all of them plain sans-serif faces.
-constexpr const char* kWindowsFaces[] = {
-    "MS Shell Dlg",    "MS Shell Dlg 2", "MS Sans Serif", "Segoe UI",
-    "Segoe UI Symbol", "Tahoma",         "System",        "Microsoft Sans Serif",
+// Windows' user-interface faces, all of them plain sans-serif faces, and the
+// installed faces that stand in for them, first choice first. The dialogs'
+// resources are Korean, and a Korean Windows draws its shell dialog face and
+// its system font in Gulim, whose Latin letters are narrower than DejaVu
+// Sans' and whose Hangul it holds: Nanum Gothic comes closest on both counts
+// (at 12 pixels "Enter->LCtrl+LShift+V" is 121 pixels wide, against DejaVu
+// Sans' 136), so texts fit where Windows fits them. The other faces are
+// Windows' own, which a Korean Windows has too, Latin faces that take their
+// Hangul from Gulim.
+struct StandIn {
+  const char* windowsFace;
+  const char* faces[2];
 };
 
-bool IsWindowsFace(const char* face) {
-  for (const char* windowsFace : kWindowsFaces) {
-    if (std::strcmp(face, windowsFace) == 0) return true;
+constexpr StandIn kStandIns[] = {
+    {"MS Shell Dlg", {kKoreanFace, kLatinFace}},
+    {"MS Sans Serif", {kKoreanFace, kLatinFace}},
+    {"System", {kKoreanFace, kLatinFace}},
+    {"MS Shell Dlg 2", {kLatinFace, kKoreanFace}},
+    {"Segoe UI", {kLatinFace, kKoreanFace}},
+    {"Segoe UI Symbol", {kLatinFace, kKoreanFace}},
+    {"Tahoma", {kLatinFace, kKoreanFace}},
+    {"Microsoft Sans Serif", {kLatinFace, kKoreanFace}},
+};
+
+// The faces for `face`; a face of no template, as the shell dialog face's.
+const StandIn* StandInFor(const char* face) {
+  if (face == nullptr || face[0] == '\0') return &kStandIns[0];
+  for (const StandIn& standIn : kStandIns) {
+    if (std::strcmp(face, standIn.windowsFace) == 0) return &standIn;
   }
-  return false;
+  return nullptr;
 }
 
 }  // namespace
@@ -30,10 +51,13 @@ int PixelHeightOfPoints(int pointSize) { return (pointSize * 96 + 36) / 72; }
 
 QFont DialogFont(const char* faceName, int pixelHeight, int weight, bool italic) {
   QStringList families;
-  if (faceName != nullptr && faceName[0] != '\0' && !IsWindowsFace(faceName)) {
+  const StandIn* standIn = StandInFor(faceName);
+  if (standIn == nullptr) {
+    // A face of its own: itself where installed, else as the shell dialog face.
     families << QString::fromUtf8(faceName);
+    standIn = &kStandIns[0];
   }
-  families << kLatinFace << kKoreanFace;
+  for (const char* face : standIn->faces) families << face;
   QFont font;
   font.setFamilies(families);
   font.setPixelSize(pixelHeight > 0 ? pixelHeight : PixelHeightOfPoints(8));

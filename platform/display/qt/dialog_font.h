@@ -3,8 +3,10 @@
 // units into pixels.
 //
 // The Windows faces that dialog templates name ("MS Shell Dlg", "Segoe UI
-// Symbol", ...) are not installed here; they become DejaVu Sans, with Nanum
-// Gothic for the Korean characters that DejaVu lacks. Sizes are pinned to
+// Symbol", ...) are not installed here; the shell dialog face becomes Nanum
+// Gothic, which has the metrics of the face a Korean Windows draws it in, and
+// Windows' Latin faces DejaVu Sans, each with the other for the characters it
+// lacks. Sizes are pinned to
 // 96 dots per inch, whatever the screen says, so that a dialog comes out the
 // same size, and a screenshot the same, on every machine.
 #pragma once

@@ -6,6 +6,7 @@
 // scroll bar goes there too.
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -63,7 +64,7 @@ Qt::Alignment AlignmentOf(int column, int format) {
 }
 
 // Rows as high as the window system lays them out, so that the rows shown
-// are the ones it counts as a page.
+// are the ones it counts as a page, drawn without the style's focus look.
 class RowHeight : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -73,6 +74,14 @@ class RowHeight : public QStyledItemDelegate {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     if (height > 0) size.setHeight(height);
     return size;
+  }
+
+  // The focused row's cue is the list's to draw, when the window system says.
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+    QStyledItemDelegate::paint(painter, plain, index);
   }
 };
 
@@ -119,6 +128,13 @@ class ReportList : public QTreeWidget {
     viewport()->setAttribute(Qt::WA_InputMethodEnabled, false);
   }
 
+  // The row that shows the dotted rectangle of the keyboard focus; -1 for none.
+  void SetFocusCueRow(int row) {
+    if (row == focusCueRow_) return;
+    focusCueRow_ = row;
+    viewport()->update();
+  }
+
   void SetHeadingHeight(int height) {
     heading_->height = height;
     heading_->setFixedHeight(height);
@@ -160,12 +176,24 @@ class ReportList : public QTreeWidget {
     viewport()->update();
   }
 
+  // The whole row (the selection takes whole rows), inside its edges.
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+    QTreeWidget::drawRow(painter, option, index);
+    if (index.row() != focusCueRow_) return;
+    bool selected = selectionModel()->isSelected(index);
+    QColor ink =
+        palette().color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
+    DrawFocusCue(*painter, option.rect, ink);
+  }
+
  private:
   HWND hwnd_;
   Heading* heading_ = nullptr;
   RowHeight* rowHeight_ = nullptr;
   int shownTop_ = 0;
   bool syncing_ = false;
+  int focusCueRow_ = -1;
 };
 
 class ListView : public WindowView {
@@ -216,7 +244,9 @@ class ListView : public WindowView {
     while (list_->topLevelItemCount() > rows) delete list_->takeTopLevelItem(rows);
     while (list_->topLevelItemCount() < rows) list_->addTopLevelItem(new QTreeWidgetItem());
     // Without LVS_SHOWSELALWAYS the selection shows only while the list has the focus.
-    bool showSelection = (Style(Hwnd()) & LVS_SHOWSELALWAYS) || GetFocus() == Hwnd();
+    bool focused = GetFocus() == Hwnd();
+    bool showSelection = (Style(Hwnd()) & LVS_SHOWSELALWAYS) || focused;
+    int focusCueRow = -1;
     QItemSelectionModel* selection = list_->selectionModel();
     selection->clearSelection();
     selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
@@ -233,8 +263,12 @@ class ListView : public WindowView {
       if ((state & LVIS_SELECTED) && showSelection) {
         selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
       }
-      if (state & LVIS_FOCUSED) selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+      if (state & LVIS_FOCUSED) {
+        selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        if (focused && ShowsFocusCues(Hwnd())) focusCueRow = row;
+      }
     }
+    list_->SetFocusCueRow(focusCueRow);
     RECT first{};
     if (rows > 0 && TopRowRect(&first)) {
       list_->ShowRowsAs(first.bottom - first.top, first.top,

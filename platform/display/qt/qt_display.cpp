@@ -290,9 +290,16 @@ void QtDisplay::Update() {
   }
   s.activationToken.clear();
   HWND focus = GetFocus();
+  bool focusMoved = false;
   for (auto& [hwnd, shown] : s.windows) {
     if (WindowView* view = State::Live(shown); view && shown.focusChanged) {
       view->ShowFocus(hwnd == focus);
+      focusMoved = true;
+    }
+  }
+  for (auto& [hwnd, shown] : s.windows) {
+    if (WindowView* view = State::Live(shown); view && focusMoved && !shown.focusChanged) {
+      view->FocusMovedElsewhere();
     }
     shown.focusChanged = false;
   }

@@ -12,11 +12,11 @@
 namespace display::qt {
 namespace {
 
-// The text, wrapped at words as a static's is. DejaVu Sans is wider in its
-// small letters than the Windows faces that templates were laid out in, so a
-// label one line high can be a little too short for its text; the text is then
-// drawn condensed to fit, down to four fifths of its width, rather than have
-// its end wrapped out of sight.
+// The text, wrapped at words as a static's is. The faces here are not quite
+// those that templates were laid out in, so a label one line high can be a
+// little too short for its text; the text is then drawn condensed to fit,
+// down to four fifths of its width, rather than have its end wrapped out of
+// sight.
 class StaticText : public QWidget {
  public:
   using QWidget::QWidget;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/display/qt/window_state.h"
 
+#include <QPen>
 #include <vector>
 
 #include "platform/display/qt/dialog_font.h"
@@ -90,6 +91,22 @@ Colors ControlColors(HWND hwnd) {
 }  // namespace display::qt
 
 namespace display::qt {
+
+bool ShowsFocusCues(HWND hwnd) {
+  return (SendMessageA(hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
+}
+
+void DrawFocusCue(QPainter& painter, const QRect& rect, const QColor& color) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  // A cosmetic pen with dashes of one pixel: the dotted line of the focus.
+  QPen pen(color, 0);
+  pen.setDashPattern({1.0, 1.0});
+  painter.setPen(pen);
+  painter.drawRect(rect.adjusted(0, 0, -1, -1));
+  painter.restore();
+}
 
 QColor GrayText() { return FromColorRef(GetSysColor(COLOR_GRAYTEXT)); }
 

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPainter>
 #include <QRect>
 #include <QString>
 #include <string>
@@ -36,6 +37,14 @@ struct Colors {
   QColor background;
 };
 Colors ControlColors(HWND hwnd);
+
+// Whether the window shows where the keyboard focus is: not until the
+// keyboard has been used in its dialog (WM_QUERYUISTATE).
+bool ShowsFocusCues(HWND hwnd);
+
+// Draws the dotted rectangle that marks the control with the keyboard focus
+// just inside `rect`, in `color`: every other pixel.
+void DrawFocusCue(QPainter& painter, const QRect& rect, const QColor& color);
 
 // The system's colour of disabled text (COLOR_GRAYTEXT).
 QColor GrayText();

@@ -31,6 +31,9 @@ class WindowView {
   virtual void Sync() = 0;
   // The window got (true) or lost the keyboard focus.
   virtual void ShowFocus(bool focused);
+  // The keyboard focus moved between other windows (a push button looks the
+  // default one while no other push button has the focus).
+  virtual void FocusMovedElsewhere() {}
   // The window came to the front and became active.
   virtual void Raise() {}
   // What the window's own paint handler drew.

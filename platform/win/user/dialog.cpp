@@ -116,6 +116,7 @@ HWND CreateDialogFromTemplate(const DialogTemplate& tmpl, HINSTANCE instance, HW
       SetFocus(dialog);
     }
   }
+  if (IsWindow(dialog)) SendMessageA(dialog, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
   if (IsWindow(dialog) && (tmpl.style & WS_VISIBLE)) ShowWindow(dialog, SW_SHOW);
   return IsWindow(dialog) ? dialog : nullptr;
 }
@@ -220,6 +221,8 @@ BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG msg) {
     switch (msg->wParam) {
       case VK_TAB:
         if (code & (DLGC_WANTTAB | DLGC_WANTMESSAGE)) break;
+        // Moving by the keyboard shows where the focus goes.
+        SendMessageA(dialog, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
         if (HWND next = GetNextDlgTabItem(dialog, ControlOf(dialog, GetFocus()),
                                           GetKeyState(VK_SHIFT) < 0)) {
           FocusControl(next);

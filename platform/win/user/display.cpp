@@ -78,18 +78,21 @@ LPARAM MakeKeyData(UINT repeatCount, UINT scanCode, bool extended, bool altDown,
 }
 
 void PostKeyInput(UINT message, WPARAM virtualKey, LPARAM keyData) {
+  user::State().lastInputFromKeyboard = true;
   user::State().queue.push_back(
       MSG{user::kKeyboardFocus, message, virtualKey, keyData, 0, POINT{0, 0}});
 }
 
 void PostClick(HWND hwnd) {
   if (!user::AcceptsInput(hwnd)) return;
+  user::State().lastInputFromKeyboard = false;
   PostMessageA(hwnd, WM_LBUTTONDOWN, 0, 0);
   PostMessageA(hwnd, WM_LBUTTONUP, 0, 0);
 }
 
 void PostListItemClick(HWND list, int item) {
   if (!user::AcceptsInput(list)) return;
+  user::State().lastInputFromKeyboard = false;
   PostMessageA(list, user::kListItemClick, static_cast<WPARAM>(item), 0);
 }
 

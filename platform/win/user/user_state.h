@@ -56,6 +56,8 @@ struct Window {
   HICON smallIcon = nullptr;
   HMENU systemMenu = nullptr;
   HIMC inputContext = nullptr;
+  // Keyboard cues hidden (UISF_*): hidden until the keyboard is used.
+  WORD uiState = UISF_HIDEFOCUS | UISF_HIDEACCEL;
   std::unique_ptr<DialogData> dialog;
 };
 
@@ -80,6 +82,9 @@ struct UserState {
   bool quitPosted = false;
   int quitCode = 0;
   BYTE keyDown[256] = {};
+  // Whether the last input was a key rather than a click: a window opened by
+  // a key shows its keyboard cues from the start.
+  bool lastInputFromKeyboard = false;
 
   std::vector<std::pair<HHOOK, HOOKPROC>> cbtHooks;
 };
@@ -106,6 +111,10 @@ int IdFromResourceName(LPCSTR name);
 int IconResourceId(HICON icon);
 // The version block of the executable's resources, or nullptr.
 const VersionResource* FindVersionResource();
+
+// Keyboard cues: WM_CHANGEUISTATE, WM_UPDATEUISTATE and WM_QUERYUISTATE as
+// the default window procedure handles them.
+LRESULT DefaultUiStateMessage(HWND hwnd, UINT message, WPARAM wParam);
 
 // Focus and activation without the checks of the public calls.
 void ActivateWindow(HWND hwnd);

@@ -169,6 +169,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   if (style & WS_CHILD) {
     window->parent = parent;
     window->id = static_cast<int>(reinterpret_cast<INT_PTR>(menu));
+    window->uiState = Find(parent)->uiState;
   } else {
     window->owner = TopLevelOf(parent);
   }
@@ -550,6 +551,11 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN)) {
         PostMessageA(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
       }
+      // Alt shows every keyboard cue of the window.
+      if (wParam == VK_MENU) {
+        SendMessageA(hwnd, WM_CHANGEUISTATE,
+                     MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+      }
       return 0;
     case WM_RBUTTONUP: {
       // The context menu is asked for where the button came up, in screen coordinates.
@@ -562,6 +568,9 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       // A child that has no menu of its own leaves the question to its parent.
       if (!IsTopLevel(*w)) return SendMessageA(w->parent, message, wParam, lParam);
       return 0;
+    case WM_CHANGEUISTATE:
+    case WM_UPDATEUISTATE:
+    case WM_QUERYUISTATE: return DefaultUiStateMessage(hwnd, message, wParam);
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
