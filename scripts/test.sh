@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs the dependencies, builds with warnings as errors and runs every test:
 # first a normal build, then the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the fuzz targets for a bounded time.
+# UndefinedBehaviorSanitizer, then the threaded suites under ThreadSanitizer,
+# then the fuzz targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,6 +47,20 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# ThreadSanitizer excludes AddressSanitizer: a build of its own, of the suites
+# whose processes run threads (labels "threads" and "x11"). Helper processes
+# that a test starts report into its output without failing it, so their
+# reports are looked for there too.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_TSAN=ON \
+  -DBUILD_TESTING=ON -DQUILLON_WERROR=ON
+cmake --build build-tsan -j "$jobs" --target threaded_tests
+run_ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L '^(threads|x11)$'
+if grep -q '^WARNING: ThreadSanitizer' build-tsan/Testing/Temporary/LastTest.log; then
+  grep '^SUMMARY: ThreadSanitizer' build-tsan/Testing/Temporary/LastTest.log >&2
+  echo "ThreadSanitizer reported in a helper process (build-tsan/Testing/Temporary/LastTest.log)" >&2
+  exit 1
+fi
 
 if command -v clang++ >/dev/null; then
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -85,7 +85,12 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     }
     // What `done` looks at may be the desktop's (a window mapped, a widget
     // focused), which wakes no wait of the window system: look again soon.
-    devices::TimerId tick = devices::Schedule(std::min(deadline, devices::Now() + 10ms), [] {});
+    // The tick posts a message rather than only falling due: on a slow or busy
+    // machine it may fall due before the wait begins, run there, and leave the
+    // wait without an end.
+    devices::TimerId tick =
+        devices::Schedule(std::min(deadline, devices::Now() + 10ms),
+                          [] { PostMessageA(nullptr, WM_NULL, 0, 0); });
     WaitMessage();
     devices::Cancel(tick);
   }

@@ -51,9 +51,10 @@ const Frame kSetSpaceThenEnter = {'S', 'C', 'K', 0x01, 0x00, 0x2C, 0, 0, 0x00, 0
 // The line the frame log holds for a frame: the output report (id 0x3F, the
 // count of frame bytes, the frame, zeros up to the report's 64 bytes) in hex.
 std::string Report(const Frame& frame) {
-  std::vector<std::uint8_t> report = {0x3F, static_cast<std::uint8_t>(frame.size())};
-  report.insert(report.end(), frame.begin(), frame.end());
-  report.resize(64, 0);
+  Frame report(64, 0);
+  report[0] = 0x3F;
+  report[1] = static_cast<std::uint8_t>(frame.size());
+  std::copy(frame.begin(), frame.end(), report.begin() + 2);
   std::string line;
   for (std::uint8_t byte : report) {
     char hex[4];

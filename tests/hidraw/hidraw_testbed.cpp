@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,12 @@ constexpr int kMaxDevices = kPortsPerBus * 9;
 // The kernel copies the USB serial into a 64-byte HID_UNIQ field, whole
 // characters only.
 constexpr std::size_t kUniqBytes = 63;
+
+// Device ends reach the testbed's worker thread through glib's signal
+// machinery, whose locks ThreadSanitizer does not see: a release here after an
+// end is made and an acquire before the worker touches one make the hand-over
+// visible to it.
+std::atomic<unsigned> endsHandedOver{0};
 
 std::string UniqOf(const std::string& serial) {
   if (serial.size() <= kUniqBytes) return serial;
@@ -218,6 +225,7 @@ gboolean Testbed::OnWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpoin
   UMockdevIoctlData* data = umockdev_ioctl_client_get_arg(client);
   Report report(data->data, data->data + data->data_len);
   int error = 0;
+  endsHandedOver.load(std::memory_order_acquire);
   long result = static_cast<DeviceEnd*>(end)->Take(report, &error);
   umockdev_ioctl_client_complete(client, result, error);
   return TRUE;
@@ -286,6 +294,7 @@ int Testbed::Plug(const UsbDevice& device) {
   for (Node& node : plugged.nodes) {
     node.end = std::make_unique<DeviceEnd>();
     node.end->deviceFd_ = umockdev_testbed_get_dev_fd(testbed_, node.devnode.c_str());
+    endsHandedOver.fetch_add(1, std::memory_order_release);
     node.handler = umockdev_ioctl_base_new();
     g_signal_connect(node.handler, "handle-write", G_CALLBACK(&Testbed::OnWrite), node.end.get());
     if (!umockdev_testbed_attach_ioctl(testbed_, node.devnode.c_str(), node.handler, &error)) {
