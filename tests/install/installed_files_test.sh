@@ -118,15 +118,7 @@ fi
 
 # Named objects of a session of its own, so that no running copy counts.
 mkdir -m 700 "$scratch/session"
-cat >"$scratch/devices.xml" <<'XML'
-<SimulatedDevices>
-  <Device vid="0x1a2b" pid="0x3c4d" serial="QK-0001">
-    <Interface number="1" input-length="64" output-length="64" frame-log="frames.log">
-      <Firmware name="capture-key" variant="two-step" key="01 0f 00 00 00 00 00 00" delay="1000"/>
-    </Interface>
-  </Device>
-</SimulatedDevices>
-XML
+cp "$source/tests/install/capture-key.xml" "$scratch/devices.xml"
 (cd / && exec env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
    XDG_RUNTIME_DIR="$scratch/session" QUILLON_HID="sim:$scratch/devices.xml" \
    "$root/bin/quillon") >"$scratch/run.log" 2>&1 &
