@@ -613,6 +613,13 @@ struct ProcessCensus {
   std::size_t threads = 0;
   std::size_t descriptors = 0;
   bool operator==(const ProcessCensus&) const = default;
+  // Neither more threads nor more descriptors than `bound`. A thread of an
+  // earlier test (a flooding device's, a write's that the kernel had kept)
+  // may end at any time during a test, so a census is held to a bound, not
+  // to an equality.
+  bool Within(const ProcessCensus& bound) const {
+    return threads <= bound.threads && descriptors <= bound.descriptors;
+  }
 
   static ProcessCensus Take() {
     auto count = [](const char* folder) {
@@ -628,15 +635,16 @@ std::ostream& operator<<(std::ostream& out, const ProcessCensus& c) {
   return out << c.threads << " threads, " << c.descriptors << " descriptors";
 }
 
-// Waits until the census comes to `expected`; the census then.
-ProcessCensus AwaitCensus(const ProcessCensus& expected) {
+// Waits until the census comes within `bound`; whether it did.
+::testing::AssertionResult AwaitCensusWithin(const ProcessCensus& bound) {
   const devices::TimePoint deadline = Now() + kPatience;
   ProcessCensus now = ProcessCensus::Take();
-  while (!(now == expected) && Now() < deadline) {
+  while (!now.Within(bound) && Now() < deadline) {
     std::this_thread::sleep_for(Millis(5));
     now = ProcessCensus::Take();
   }
-  return now;
+  if (now.Within(bound)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << now << ", more than " << bound;
 }
 
 // A device that takes no output reports: the report the tool gives up on
@@ -671,12 +679,12 @@ TEST_F(HidrawRecordTest, OneReportPerNodeStaysInTheKernelHoweverOftenTheDeviceIs
     SCOPED_TRACE(reopen);
     writeAndClose(later);
   }
-  EXPECT_EQ(ProcessCensus::Take(), held);
+  EXPECT_TRUE(AwaitCensusWithin(held));
 
   // The first report reaches the device once it takes reports again; the
   // later ones never went to the kernel.
   bed.End(device).ReleaseWrites();
-  EXPECT_EQ(AwaitCensus(idle), idle);
+  EXPECT_TRUE(AwaitCensusWithin(idle));
   std::vector<Report> received = bed.End(device).Received();
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0][2], 'G');
@@ -685,7 +693,7 @@ TEST_F(HidrawRecordTest, OneReportPerNodeStaysInTheKernelHoweverOftenTheDeviceIs
   writeAndClose(first);
   writeAndClose(later);
   bed.Unplug(device);
-  EXPECT_EQ(AwaitCensus(idle), idle);
+  EXPECT_TRUE(AwaitCensusWithin(idle));
 }
 
 // Runs the message loop's part for device notices until `count` have come.
