@@ -39,16 +39,22 @@ function(quillon_layer target)
   set_property(GLOBAL APPEND PROPERTY QUILLON_INNER ${inner})
 endfunction()
 
+# The target's property `name` (LINK_LIBRARIES, SOURCES), which an interface
+# library keeps as INTERFACE_<name>.
+function(_quillon_own_property target name out)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    set(name INTERFACE_${name})
+  endif()
+  get_target_property(value ${target} ${name})
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
 # The layers that `target` may use: itself and every layer reachable through
 # its links (public ones only beyond the first step).
 function(_quillon_reachable target out)
   set(seen ${target})
-  get_target_property(type ${target} TYPE)
-  if(type STREQUAL "INTERFACE_LIBRARY")
-    get_target_property(queue ${target} INTERFACE_LINK_LIBRARIES)
-  else()
-    get_target_property(queue ${target} LINK_LIBRARIES)
-  endif()
+  _quillon_own_property(${target} LINK_LIBRARIES queue)
   while(queue)
     list(POP_FRONT queue next)
     if(NOT next OR next MATCHES "^\\$<" OR NOT TARGET ${next} OR next IN_LIST seen)
@@ -77,12 +83,7 @@ function(_quillon_check_layer target)
   endforeach()
 
   # The target's own sources, and the headers under what it owns.
-  get_target_property(type ${target} TYPE)
-  if(type STREQUAL "INTERFACE_LIBRARY")
-    get_target_property(sources ${target} INTERFACE_SOURCES)
-  else()
-    get_target_property(sources ${target} SOURCES)
-  endif()
+  _quillon_own_property(${target} SOURCES sources)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(files "")
   foreach(source IN LISTS sources)

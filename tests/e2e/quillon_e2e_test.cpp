@@ -244,6 +244,16 @@ class QuillonTest : public testing::Test {
     return main;
   }
 
+  // Opens the key capture dialog from `main`; it has the keyboard once this
+  // returns without a failure.
+  static Dialog OpenCapture(const Dialog& main) {
+    EXPECT_TRUE(Click(main, IDC_BTN_CUSTOM_KEY));
+    Dialog capture = Await("Custom Key");
+    EXPECT_TRUE(Eventually([&] { return FocusedWindow() == capture.x; }))
+        << "the capture dialog never took the keyboard";
+    return capture;
+  }
+
   static std::string Text(const Dialog& dialog, int id) {
     char text[256] = "";
     GetWindowTextA(GetDlgItem(dialog.hwnd, id), text, sizeof text);
@@ -377,11 +387,8 @@ TEST_F(QuillonTest, CapturedAndPresetKeysAreWrittenToTheDevice) {
   EXPECT_TRUE(HasRed(Colours(connected, ScreenRect(main, IDC_EDIT_CURRENT_KEY))))
       << "the current key is not shown in red";
 
-  ASSERT_TRUE(Click(main, IDC_BTN_CUSTOM_KEY));
-  Dialog capture = Await("Custom Key");
+  Dialog capture = OpenCapture(main);
   ASSERT_FALSE(HasFailure());
-  ASSERT_TRUE(Eventually([&] { return FocusedWindow() == capture.x; }))
-      << "the capture dialog never took the keyboard";
   ASSERT_TRUE(Keys({"keydown", "Control_L", "key", "a", "keyup", "Control_L", "key", "b"}));
   ASSERT_TRUE(Eventually([&] {
     return Text(capture, IDC_EDIT_KEY_VALUE) == "CTRL+A->B" && Enabled(capture, IDC_BTN_CAPTURE_OK);
@@ -481,10 +488,8 @@ TEST_F(QuillonTest, TabShowsWhichCaptureButtonTheSpaceBarPresses) {
   Process& quillon = Start();
   Dialog main = AwaitConnected();
   ASSERT_FALSE(HasFailure());
-  ASSERT_TRUE(Click(main, IDC_BTN_CUSTOM_KEY));
-  Dialog capture = Await("Custom Key");
+  Dialog capture = OpenCapture(main);
   ASSERT_FALSE(HasFailure());
-  ASSERT_TRUE(Eventually([&] { return FocusedWindow() == capture.x; }));
   ASSERT_TRUE(Keys({"key", "a"}));
   ASSERT_TRUE(Eventually([&] { return Enabled(capture, IDC_BTN_CAPTURE_OK); }));
   const QRect ok = ScreenRect(capture, IDC_BTN_CAPTURE_OK);
@@ -513,11 +518,8 @@ TEST_F(QuillonTest, AMediaKeyIsCapturedAsError) {
   Process& quillon = Start();
   Dialog main = AwaitConnected();
   ASSERT_FALSE(HasFailure());
-  ASSERT_TRUE(Click(main, IDC_BTN_CUSTOM_KEY));
-  Dialog capture = Await("Custom Key");
+  Dialog capture = OpenCapture(main);
   ASSERT_FALSE(HasFailure());
-  ASSERT_TRUE(Eventually([&] { return FocusedWindow() == capture.x; }))
-      << "the capture dialog never took the keyboard";
 
   ASSERT_TRUE(Keys({"key", "XF86AudioPlay"}));
   ASSERT_TRUE(Eventually([&] {

@@ -14,17 +14,7 @@
 set -euo pipefail
 cmake=$1 build=$2 source=$3
 
-scratch=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/scratch.sh"
 
 root=$scratch/root/usr/local
 DESTDIR=$scratch/root "$cmake" --install "$build" --prefix /usr/local >"$scratch/install.log" \
@@ -116,17 +106,10 @@ else
   echo "dpkg-query is not there; the run-time packages are not checked"
 fi
 
-# Named objects of a session of its own, so that no running copy counts.
-mkdir -m 700 "$scratch/session"
-cp "$source/tests/install/capture-key.xml" "$scratch/devices.xml"
+prepare_simulated_key
 (cd / && exec env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
    XDG_RUNTIME_DIR="$scratch/session" QUILLON_HID="sim:$scratch/devices.xml" \
    "$root/bin/quillon") >"$scratch/run.log" 2>&1 &
 pid=$!
-for ((tenths = 0; tenths < 600; tenths++)); do
-  [ -s "$scratch/frames.log" ] && break
-  kill -0 "$pid" 2>/dev/null || { cat "$scratch/run.log" >&2; fail "the installed program ended"; }
-  sleep 0.1
-done
-[ -s "$scratch/frames.log" ] || { cat "$scratch/run.log" >&2; fail "the device received no frame in 60 s"; }
+await_first_frame 60 "$scratch/run.log" "the installed program"
 echo "installed layout and device list: OK"

@@ -12,17 +12,7 @@
 set -euo pipefail
 source=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 
-scratch=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/scratch.sh"
 
 # The sources as a clone holds them.
 copy=$scratch/quillon
@@ -50,24 +40,14 @@ PATH="$scratch/stubs:$PATH" bash "$copy/scripts/install-deps.sh" --tests >"$scra
   || { cat "$scratch/deps.log" >&2; asked "install-deps.sh --tests"; fail "install-deps.sh --tests failed"; }
 asked "install-deps.sh --tests"
 
-# Named objects of a session of its own, so that no running copy counts.
-mkdir -m 700 "$scratch/session"
-cp "$source/tests/install/capture-key.xml" "$scratch/devices.xml"
+prepare_simulated_key
 (cd "$copy" && exec env -u DISPLAY -u WAYLAND_DISPLAY PATH="$scratch/stubs:$PATH" \
    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$scratch/session" \
    QUILLON_HID="sim:$scratch/devices.xml" bash scripts/run.sh) >"$scratch/second.log" 2>&1 &
 pid=$!
 # The run configures and finds nothing to build before it starts the tool.
-for ((tenths = 0; tenths < 1200; tenths++)); do
-  [ -s "$scratch/frames.log" ] && break
-  if ! kill -0 "$pid" 2>/dev/null; then
-    cat "$scratch/second.log" >&2
-    asked "the second run"
-    fail "the second run ended"
-  fi
-  sleep 0.1
-done
-[ -s "$scratch/frames.log" ] || { cat "$scratch/second.log" >&2; fail "the tool's device received no frame in 120 s"; }
+second_run_asked() { asked "the second run"; }
+await_first_frame 120 "$scratch/second.log" "the second run" second_run_asked
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
